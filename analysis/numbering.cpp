@@ -1,0 +1,24 @@
+#include "analysis/numbering.h"
+
+namespace {
+
+bool leftEdgeNumbered(const TTile& t) {
+    for (int slot : {1, 2}) {
+        const TTile* n = t.neighbours[static_cast<std::size_t>(slot)];
+        if (n && n->order <= 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void numberTiles(TLayer& layer) {
+    for (TTile* t = layer.tiles; t; t = t->next) t->order = 0;
+    for (int n = 1; n <= layer.tileCount; ++n) {
+        TTile* choice = nullptr;
+        for (TTile* t = layer.tiles; t; t = t->next)
+            if (t->order == 0 && leftEdgeNumbered(*t) && (!choice || t->y > choice->y)) choice = t;
+        if (!choice) return;  // only when tileCount disagrees with the list
+        choice->order = n;
+    }
+}

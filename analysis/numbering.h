@@ -1,0 +1,7 @@
+#pragma once
+
+#include "board/board.h"
+
+// Numbers the layer's tiles 1 to n: every tile after the tiles at its left
+// edge, and among those that may come next, the lowest on the board first.
+void numberTiles(TLayer& layer);

@@ -1,0 +1,192 @@
+#include "board/board.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::array<gui::TColor, layerCount> defaultColours = {
+    gui::clYellow, gui::clAqua, gui::clBlue, gui::clRed, gui::clSilver, gui::clLime, gui::clFuchsia};
+
+int sameLayerSlot(int dx, int dy) { return 1 + 2 * (dx == 2) + (dy == 1); }
+int belowSlot(int dx, int dy) { return 5 + (dy == 1) + 2 * (dx == 1); }
+int aboveSlot(int dx, int dy) { return 9 + (dy == 1) + 2 * (dx == 1); }
+
+bool within1(int d) { return d >= -1 && d <= 1; }
+
+// Clears the slot of n that refers back to t.
+void unlinkBack(TTile& n, const TTile& t) {
+    for (int k = 1; k <= 12; ++k)
+        if (n.neighbours[static_cast<std::size_t>(k)] == &t) {
+            n.neighbours[static_cast<std::size_t>(k)] = nullptr;
+            return;
+        }
+}
+
+}  // namespace
+
+TBoard::TBoard() : layerColours(defaultColours) {
+    TLayer* previous = nullptr;
+    for (int number = 1; number <= layerCount; ++number) {
+        auto* layer = new TLayer;
+        layer->number = number;
+        if (previous) {
+            previous->above = layer;
+            layer->below = previous;
+        } else {
+            firstLayer = layer;
+        }
+        previous = layer;
+    }
+    currentLayer = firstLayer;
+}
+
+TBoard::~TBoard() { freeBoard(*this); }
+
+TLayer* TBoard::layer(int number) const {
+    TLayer* l = firstLayer;
+    for (int i = 1; l && i < number; ++i) l = l->above;
+    return l;
+}
+
+void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
+    TTile* last = nullptr;
+    for (TTile* t = layer.tiles; t; t = t->next) {
+        if (std::abs(x - t->x) <= 1 && std::abs(y - t->y) <= 1) return;
+        last = t;
+    }
+    auto* tile = new TTile;
+    tile->x = x;
+    tile->y = y;
+    tile->layer = &layer;
+    (last ? last->next : layer.tiles) = tile;
+    ++board.tileCount;
+    ++layer.tileCount;
+    tile->order = layer.tileCount;
+    if (board.onTilePlaced) board.onTilePlaced(layer);
+
+    for (TTile* t = layer.tiles; t; t = t->next) {
+        if (t == tile) continue;
+        int dx = t->x - x, dy = t->y - y;
+        if (within1(dy) && (dx == 2 || dx == -2)) {
+            tile->neighbours[static_cast<std::size_t>(sameLayerSlot(dx, dy))] = t;
+            t->neighbours[static_cast<std::size_t>(sameLayerSlot(-dx, -dy))] = tile;
+        }
+    }
+    if (layer.below)
+        for (TTile* t = layer.below->tiles; t; t = t->next) {
+            int dx = t->x - x, dy = t->y - y;
+            if (within1(dx) && within1(dy)) {
+                tile->neighbours[static_cast<std::size_t>(belowSlot(dx, dy))] = t;
+                t->neighbours[static_cast<std::size_t>(aboveSlot(-dx, -dy))] = tile;
+            }
+        }
+    if (layer.above)
+        for (TTile* t = layer.above->tiles; t; t = t->next) {
+            int dx = t->x - x, dy = t->y - y;
+            if (within1(dx) && within1(dy)) {
+                tile->neighbours[static_cast<std::size_t>(aboveSlot(dx, dy))] = t;
+                t->neighbours[static_cast<std::size_t>(belowSlot(-dx, -dy))] = tile;
+            }
+        }
+    updateFreeTiles(*tile, layer, true);
+}
+
+bool isTileFree(const TTile& t) {
+    const auto& n = t.neighbours;
+    if (n[9] || n[10] || n[11] || n[12]) return false;
+    return (!n[1] && !n[2]) || (!n[3] && !n[4]);
+}
+
+void updateFreeTiles(TTile& t, TLayer& layer, bool revisit) {
+    if (isTileFree(t)) {
+        TFreeNode** link = &layer.freeTiles;
+        while (*link && (*link)->tile != &t) link = &(*link)->next;
+        if (!*link) *link = new TFreeNode{nullptr, &t};
+    } else {
+        unlistFreeTile(t, layer);
+    }
+    if (!revisit) return;
+    for (int k = 1; k <= 8; ++k) {
+        TTile* n = t.neighbours[static_cast<std::size_t>(k)];
+        if (!n || isTileFree(*n)) continue;
+        TLayer* home = k <= 4 ? &layer : layer.below;
+        if (home) updateFreeTiles(*n, *home, false);
+    }
+}
+
+void unlistFreeTile(const TTile& t, TLayer& layer) {
+    for (TFreeNode** link = &layer.freeTiles; *link; link = &(*link)->next) {
+        if ((*link)->tile != &t) continue;
+        TFreeNode* node = *link;
+        *link = node->next;
+        delete node;
+        return;
+    }
+}
+
+void removeTileAtCursor(TBoard& board) {
+    TLayer& layer = *board.currentLayer;
+    TTile* previous = nullptr;
+    TTile* tile = layer.tiles;
+    while (tile && !(tile->x == board.cursorCell.x && tile->y == board.cursorCell.y)) {
+        previous = tile;
+        tile = tile->next;
+    }
+    if (!tile) return;
+
+    auto slots = tile->neighbours;
+    for (int k = 1; k <= 12; ++k)
+        if (TTile* n = slots[static_cast<std::size_t>(k)]) unlinkBack(*n, *tile);
+    (previous ? previous->next : layer.tiles) = tile->next;
+    --board.tileCount;
+    --layer.tileCount;
+    if (board.onTileRemoved) board.onTileRemoved();
+    unlistFreeTile(*tile, layer);
+    delete tile;
+    for (int k = 1; k <= 8; ++k) {
+        TTile* n = slots[static_cast<std::size_t>(k)];
+        TLayer* home = k <= 4 ? &layer : layer.below;
+        if (n && home) updateFreeTiles(*n, *home, false);
+    }
+}
+
+TTile* liftLayer(TBoard& board, TLayer& layer) {
+    TTile* chain = layer.tiles;
+    board.tileCount -= layer.tileCount;
+    layer.tiles = nullptr;
+    freeLayerLists(layer);
+    layer.tileCount = 0;
+    layer.freeTiles = nullptr;
+    for (TTile* t = chain; t; t = t->next)
+        for (int k = 5; k <= 12; ++k) {
+            TTile* n = t->neighbours[static_cast<std::size_t>(k)];
+            if (!n) continue;
+            unlinkBack(*n, *t);
+            if (k <= 8 && layer.below) updateFreeTiles(*n, *layer.below, false);
+        }
+    return chain;
+}
+
+void freeLayerLists(TLayer& layer) {
+    for (TFreeNode* node = layer.freeTiles; node;) {
+        TFreeNode* next = node->next;
+        delete node;
+        node = next;
+    }
+    for (TTile* t = layer.tiles; t;) {
+        TTile* next = t->next;
+        delete t;
+        t = next;
+    }
+}
+
+void freeBoard(TBoard& board) {
+    for (TLayer* layer = board.firstLayer; layer;) {
+        TLayer* above = layer->above;
+        freeLayerLists(*layer);
+        delete layer;
+        layer = above;
+    }
+    board.firstLayer = board.currentLayer = nullptr;
+    board.tileCount = 0;
+}

@@ -1,0 +1,89 @@
+// The board: seven stacked layers, their tiles with twelve neighbour links,
+// and each layer's list of free tiles.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/gui.h"
+
+struct TLayer;
+
+struct TTile {
+    std::int8_t x = 0;
+    std::int8_t y = 0;
+    int order = 0;  // number within the layer, from 1; wide enough for a full layer
+    // Slots 1 to 12 (index 0 unused): 1-4 beside it, 5-8 under it, 9-12 on it.
+    std::array<TTile*, 13> neighbours{};
+    TTile* next = nullptr;
+    std::uint8_t removed = 0;  // the search's own flags
+    std::uint8_t pooled = 0;
+    TLayer* layer = nullptr;
+};
+
+struct TFreeNode {
+    TFreeNode* next = nullptr;
+    TTile* tile = nullptr;
+};
+
+struct TLayer {
+    TLayer* above = nullptr;
+    TLayer* below = nullptr;
+    TTile* tiles = nullptr;
+    int tileCount = 0;  // exact at any size
+    int number = 0;     // 1 to 7, from the bottom
+    // The layer's controls in the editor window; null on a board without one.
+    gui::TSpeedButton* layerButton = nullptr;
+    gui::TSpeedButton* hideButton = nullptr;
+    gui::TImage* swatch = nullptr;
+    TFreeNode* freeTiles = nullptr;
+
+    bool hidden() const { return hideButton && hideButton->Flat; }
+};
+
+struct TCell {
+    std::int32_t x = 1;
+    std::int32_t y = 1;
+    bool operator==(const TCell&) const = default;
+};
+
+constexpr int layerCount = 7;
+constexpr int maxTiles = 144;
+
+// The board's globals, grouped so that a board can live without a window.
+struct TBoard {
+    TBoard();  // builds the seven empty layers
+    ~TBoard();
+    TBoard(const TBoard&) = delete;
+    TBoard& operator=(const TBoard&) = delete;
+
+    TLayer* firstLayer = nullptr;
+    TLayer* currentLayer = nullptr;
+    int tileCount = 0;  // the whole board, exact at any size
+    std::array<gui::TColor, layerCount> layerColours{};
+    TCell cursorCell;
+    std::array<TTile*, maxTiles + 1> removalOrder{};  // positions 1 to 144
+
+    // What the window does when the board changes: draw the outline of a
+    // placed tile, and reselect the layer and enter remove mode after a removal.
+    std::function<void(TLayer&)> onTilePlaced;
+    std::function<void()> onTileRemoved;
+
+    TLayer* layer(int number) const;  // 1 to 7
+};
+
+void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer);
+
+bool isTileFree(const TTile& t);
+void updateFreeTiles(TTile& t, TLayer& layer, bool revisit);
+void unlistFreeTile(const TTile& t, TLayer& layer);
+
+// Removes the current layer's tile standing exactly at the cursor cell; with
+// no such tile the board and the window stay as they are.
+void removeTileAtCursor(TBoard& board);
+// Detaches every tile of a layer; the caller places each again and frees it.
+TTile* liftLayer(TBoard& board, TLayer& layer);
+void freeLayerLists(TLayer& layer);
+// Frees the whole board: layers, tiles and free nodes.
+void freeBoard(TBoard& board);

@@ -1,0 +1,161 @@
+#include "editor/Unit1.h"
+
+#include <string>
+
+#include "platform/os.h"
+#include "platform/random.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr const char* layoutFilter = "Rid Oruvu (*.mjo)|*.mjo";
+
+gui::TSpeedButton* button(TForm1& form, int left, int top, int width, int height, std::string caption) {
+    auto* b = form.add<gui::TSpeedButton>();
+    b->SetBounds(left, top, width, height);
+    b->Caption = std::move(caption);
+    b->Font = form.Font;
+    return b;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+    ClientWidth = 425;
+    ClientHeight = 233;
+    BorderStyle = gui::bsToolWindow;
+    Position = gui::poScreenCenter;
+    Font.Name = "MS Sans Serif";
+    Font.Height = 11;
+    Caption = "Rid Oruvu";
+
+    ulozit = button(*this, 0, 0, 25, 17, "<<");
+    ulozit->Enabled = false;
+    ulozit->OnClick = [this](gui::TObject* s) { ulozitClick(s); };
+    nacist = button(*this, 0, 16, 25, 17, ">>");
+    nacist->OnClick = [this](gui::TObject* s) { nacistClick(s); };
+    pridejKostku = button(*this, 0, 40, 25, 25, "+");
+    pridejKostku->Font.Height = 27;
+    pridejKostku->Enabled = false;
+    pridejKostku->OnClick = [this](gui::TObject* s) { pridejKostkuClick(s); };
+    uberKostku = button(*this, 0, 64, 25, 25, "-");
+    uberKostku->Font.Height = 27;
+    uberKostku->OnClick = [this](gui::TObject* s) { uberKostkuClick(s); };
+
+    plocha = add<gui::TImage>();
+    plocha->SetBounds(32, 0, 393, 233);
+    plocha->Cursor = gui::crCross;
+    wireBoardMouse();
+
+    casovani = std::make_unique<gui::TTimer>(this);
+    casovani->SetInterval(255);
+    casovani->OnTimer = [this](gui::TObject* s) { casovaniTimer(s); };
+    dvojklik = std::make_unique<gui::TTimer>(this);
+    dvojklik->SetEnabled(false);
+    dvojklik->SetInterval(511);
+    dvojklik->OnTimer = [this](gui::TObject* s) { dvojklikTimer(s); };
+
+    otevrit.Filter = layoutFilter;
+    zapsat.Filter = layoutFilter;
+    otevrit.InitialDir = zapsat.InitialDir = platform::exeFolder();
+
+    board.onTilePlaced = [this](TLayer& layer) {
+        drawTileOutline(board.cursorCell, board.layerColours[static_cast<std::size_t>(layer.number - 1)], true);
+    };
+    board.onTileRemoved = [this] {
+        board.currentLayer->layerButton->Click();
+        uberKostku->Click();
+    };
+
+    OnCreate = [this](gui::TObject* s) { FormCreate(s); };
+    OnClose = [this](gui::TObject* s, gui::TCloseAction& a) { FormClose(s, a); };
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(gui::TObject*) {
+    gui::TBitmap working(6, 11);
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above) {
+        const int n = layer->number;
+        const int top = 96 + 19 * (n - 1);
+        const gui::TColor colour = board.layerColours[static_cast<std::size_t>(n - 1)];
+
+        layer->layerButton = button(*this, 0, top, 19, 17, std::to_string(n));
+        layer->layerButton->Font.Color = colour;
+        layer->layerButton->Font.Height = 13;  // 10 points at 96 pixels per inch
+        layer->layerButton->Tag = n;
+        layer->layerButton->Enabled = n != 1;
+        layer->layerButton->OnClick = [this](gui::TObject* s) { selectLayerClick(s); };
+
+        layer->swatch = add<gui::TImage>();
+        layer->swatch->SetBounds(19, top, 6, 11);
+        layer->swatch->Picture = working;
+        gui::TCanvas& c = layer->swatch->Picture.Canvas();
+        c.Pen.Style = gui::psClear;
+        c.Brush.Style = gui::bsSolid;
+        c.Brush.Color = colour;
+        c.Rectangle(0, 0, 7, 12);
+
+        layer->hideButton = button(*this, 19, top + 11, 6, 6, "");
+        layer->hideButton->OnClick = [this](gui::TObject* s) { hideLayerClick(s); };
+    }
+    board.currentLayer = board.firstLayer;
+    tileSize = 26;
+    cellSize = tileSize / 2;
+    working.SetSize(16 * tileSize, 10 * tileSize);
+    plocha->Picture = working;
+    gui::TCanvas& canvas = plocha->Picture.Canvas();
+    canvas.Pen.Style = gui::psClear;
+    canvas.Pen.Mode = gui::pmNotXor;
+    canvas.Brush.Style = gui::bsSolid;
+    canvas.Brush.Color = gui::clBlack;
+    board.cursorCell = {1, 1};
+    board.firstLayer->layerButton->Click();
+    pridejKostku->Click();
+    invertCursor({1, 1});
+    board.tileCount = 0;
+
+    std::uint32_t seed = platform::utcMillisecondOfDay();
+    seed = (platform::processId() | (seed << 8)) ^ platform::tickCount();
+    platform::randSeed = seed;
+
+    cursorShown = true;
+    dragMoved = buttonHeld = doublePress = false;
+}
+
+void TForm1::FormClose(gui::TObject*, gui::TCloseAction&) {
+    // The controls go with the window; the layers no longer point at them.
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above)
+        layer->layerButton = layer->hideButton = nullptr, layer->swatch = nullptr;
+    freeBoard(board);
+}
+
+void TForm1::selectLayerClick(gui::TObject* sender) {
+    auto* pressed = static_cast<gui::TSpeedButton*>(sender);
+    board.currentLayer->layerButton->Enabled = true;
+    board.currentLayer->layerButton->Flat = false;
+    pressed->Enabled = false;
+    pressed->Flat = true;
+    board.currentLayer = board.layer(pressed->Tag);
+    redrawBoard();
+}
+
+void TForm1::hideLayerClick(gui::TObject* sender) {
+    auto* toggle = static_cast<gui::TSpeedButton*>(sender);
+    toggle->Flat = !toggle->Flat;
+    board.currentLayer->layerButton->Click();
+}
+
+void TForm1::pridejKostkuClick(gui::TObject*) {
+    casovani->SetInterval(127);
+    pridejKostku->Enabled = false;
+    uberKostku->Enabled = true;
+}
+
+void TForm1::uberKostkuClick(gui::TObject*) {
+    casovani->SetInterval(255);
+    pridejKostku->Enabled = true;
+    uberKostku->Enabled = false;
+}

@@ -1,0 +1,65 @@
+// The editor window: the board picture, the file and mode buttons, and the
+// layer panel. In the "generator" mode the same window works unseen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/board.h"
+#include "platform/gui.h"
+
+class TForm1 : public gui::TForm {
+public:
+    TForm1();  // builds the controls, then runs FormCreate
+    ~TForm1() override;
+
+    // Components, in declaration order.
+    gui::TSpeedButton* pridejKostku = nullptr;
+    gui::TImage* plocha = nullptr;
+    gui::TSpeedButton* uberKostku = nullptr;
+    std::unique_ptr<gui::TTimer> casovani;
+    gui::TSpeedButton* ulozit = nullptr;
+    gui::TSpeedButton* nacist = nullptr;
+    gui::TOpenDialog otevrit;
+    gui::TSaveDialog zapsat;
+    std::unique_ptr<gui::TTimer> dvojklik;
+
+    // Event handlers.
+    void FormCreate(gui::TObject* sender);
+    void FormClose(gui::TObject* sender, gui::TCloseAction& action);
+    void plochaMouseMove(gui::TObject* sender, gui::TShiftState shift, int x, int y);
+    void casovaniTimer(gui::TObject* sender);
+    void pridejKostkuClick(gui::TObject* sender);
+    void uberKostkuClick(gui::TObject* sender);
+    void ulozitClick(gui::TObject* sender);
+    void nacistClick(gui::TObject* sender);
+    void plochaMouseDown(gui::TObject* sender, gui::TMouseButton button, gui::TShiftState shift, int x, int y);
+    void plochaMouseUp(gui::TObject* sender, gui::TMouseButton button, gui::TShiftState shift, int x, int y);
+    void dvojklikTimer(gui::TObject* sender);
+    void selectLayerClick(gui::TObject* sender);
+    void hideLayerClick(gui::TObject* sender);
+
+    // Board drawing.
+    void drawTileOutline(TCell cell, gui::TColor colour, bool onCurrentLayer);
+    void invertCursor(TCell cell);
+    void redrawBoard();
+
+    bool addMode() const { return !pridejKostku->Enabled; }
+
+    TBoard board;
+    std::uint8_t tileSize = 26;
+    std::uint8_t cellSize = 13;
+    int layerShift = 2;
+    bool cursorShown = false;
+    bool dragMoved = false;
+    bool buttonHeld = false;
+    bool doublePress = false;
+
+private:
+    bool checkSaveTarget();
+    void moveCursorDrawing(TCell old);
+    void wireBoardMouse();
+    TCell pointerCell(int x, int y) const;
+};
+
+extern TForm1* Form1;

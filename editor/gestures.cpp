@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/Unit1.h"
+
+void TForm1::wireBoardMouse() {
+    plocha->OnMouseDown = [this](gui::TObject* s, gui::TMouseButton b, gui::TShiftState sh, int x, int y) {
+        plochaMouseDown(s, b, sh, x, y);
+    };
+    plocha->OnMouseMove = [this](gui::TObject* s, gui::TShiftState sh, int x, int y) { plochaMouseMove(s, sh, x, y); };
+    plocha->OnMouseUp = [this](gui::TObject* s, gui::TMouseButton b, gui::TShiftState sh, int x, int y) {
+        plochaMouseUp(s, b, sh, x, y);
+    };
+}
+
+TCell TForm1::pointerCell(int x, int y) const {
+    const int s = layerShift;
+    return {(std::max(x, s) - s) / cellSize + 1, std::max(y, 0) / cellSize + 1};
+}
+
+void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
+    const TCell cell = pointerCell(x, y);
+    if (cell == board.cursorCell) return;
+    const TCell old = board.cursorCell;
+    board.cursorCell = cell;
+    TLayer& layer = *board.currentLayer;
+
+    if (!buttonHeld) {
+        bool overTile = false;
+        dvojklik->SetEnabled(false);
+        if (!layer.hidden()) {
+            const int d = addMode() ? 1 : 0;
+            for (TTile* t = layer.tiles; t && !overTile; t = t->next)
+                overTile = std::abs(cell.x - t->x) <= d && std::abs(cell.y - t->y) <= d;
+        }
+        if (addMode()) {
+            if (overTile) board.cursorCell = old;
+        } else if (overTile) {
+            casovani->SetInterval(63);
+        } else {
+            uberKostku->Click();
+        }
+        moveCursorDrawing(old);
+        return;
+    }
+
+    if (!doublePress) {
+        dragMoved = true;
+        dvojklik->SetEnabled(false);
+        const auto dx = static_cast<std::int8_t>(cell.x - old.x);
+        const auto dy = static_cast<std::int8_t>(cell.y - old.y);
+        for (TTile* t = liftLayer(board, layer); t;) {
+            TTile* next = t->next;
+            addTile(board, static_cast<std::int8_t>(t->x + dx), static_cast<std::int8_t>(t->y + dy), layer);
+            delete t;
+            t = next;
+        }
+        layer.layerButton->Click();
+        return;
+    }
+
+    if (cell.y == old.y) return;
+    TLayer* other = cell.y > old.y ? layer.below : layer.above;
+    if (!other) return;
+    TTile* a = liftLayer(board, layer);
+    TTile* b = liftLayer(board, *other);
+    for (TTile* t = a; t;) {
+        TTile* next = t->next;
+        addTile(board, t->x, t->y, *other);
+        delete t;
+        t = next;
+    }
+    for (TTile* t = b; t;) {
+        TTile* next = t->next;
+        addTile(board, t->x, t->y, layer);
+        delete t;
+        t = next;
+    }
+    if (layer.hidden() != other->hidden()) {
+        layer.hideButton->Click();
+        other->hideButton->Click();
+    }
+    other->layerButton->Click();
+}
+
+void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
+    if (board.currentLayer->hidden()) return;
+    buttonHeld = true;
+    if (!dvojklik->Enabled()) {
+        dvojklik->SetEnabled(true);
+        return;
+    }
+    doublePress = true;
+    dvojklik->SetEnabled(false);
+    casovani->SetEnabled(false);
+    if (addMode()) removeTileAtCursor(board);
+}
+
+void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
+    buttonHeld = false;
+    if (dragMoved) {
+        dragMoved = false;
+    } else if (doublePress) {
+        doublePress = false;
+        casovani->SetEnabled(true);
+        pridejKostku->Click();
+    } else if (!board.currentLayer->hidden()) {
+        if (addMode())
+            addTile(board, static_cast<std::int8_t>(board.cursorCell.x), static_cast<std::int8_t>(board.cursorCell.y),
+                    *board.currentLayer);
+        else if (casovani->Interval() < 100)
+            removeTileAtCursor(board);
+    }
+    ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+}
+
+void TForm1::dvojklikTimer(gui::TObject*) { dvojklik->SetEnabled(false); }

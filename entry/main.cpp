@@ -1,0 +1,21 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "entry/modes.h"
+#include "platform/params.h"
+
+int main(int argc, char** argv) {
+    platform::setParams(std::vector<std::string>(argv, argv + argc));
+    try {
+        return runModes();
+    } catch (const std::exception& e) {
+        // The game sees only the exit code; a person running it sees why.
+        std::string message = e.what();
+        for (char& c : message)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::cerr << "ridtool: " << message << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,96 @@
+#include <array>
+
+#include "editor/Unit1.h"
+#include "layoutfile/format.h"
+#include "platform/params.h"
+#include "platform/textfile.h"
+
+namespace {
+
+struct Sections {
+    int tilesToPlace = 0;
+    std::vector<std::uint8_t> layers, columns, rows;
+    bool overlong = false;
+
+    // Only what the file itself supplied may ever reach the board.
+    bool usable() const {
+        if (overlong) return false;
+        auto n = static_cast<std::size_t>(tilesToPlace);
+        if (layers.size() < n || columns.size() < n || rows.size() < n) return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (layers[k] < 1 || layers[k] > layerCount) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+void TForm1::nacistClick(gui::TObject*) {
+    if (platform::paramStr(1) == "generator") {
+        if (otevrit.FileName.empty()) return;  // no file named: nothing to read
+    } else if (!otevrit.Execute()) {
+        return;
+    }
+    platform::TextReader in(otevrit.FileName);
+    zapsat.FileName = otevrit.FileName;
+
+    LayoutReader reader(in);
+    if (reader.readHeader() != "manual=") {
+        Caption = "Necitelny soubor";
+        return;
+    }
+    reader.readChar();
+    const bool couldSave = ulozit->Enabled;
+    ulozit->Enabled = false;
+    Sections file;
+    while (!reader.atEnd() && !ulozit->Enabled) {
+        reader.readChar();
+        const char letter = reader.lastChar;
+        reader.readChar();
+        if (letter == 'y') ulozit->Enabled = true;
+        std::vector<std::uint8_t> list = reader.readNumberList();
+        file.overlong = file.overlong || list.size() > maxTiles;
+        switch (letter) {
+            case 'p': file.layers = std::move(list); break;
+            case 'x': file.columns = std::move(list); break;
+            case 'y': file.rows = std::move(list); break;
+            case 'v':
+                for (std::size_t i = 0; i < list.size() && i < layerCount; ++i) file.tilesToPlace += list[i];
+                break;
+            default: break;
+        }
+    }
+    const bool complete = ulozit->Enabled;
+    if (file.overlong || (complete && !file.usable())) {
+        ulozit->Enabled = couldSave;
+        Caption = "Necitelny soubor";
+        return;
+    }
+
+    std::array<TLayer*, layerCount + 1> byNumber{};
+    board.tileCount = 0;
+    int i = 1;
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above, ++i) {
+        byNumber[static_cast<std::size_t>(i)] = layer;
+        freeLayerLists(*layer);
+        layer->tiles = nullptr;
+        layer->freeTiles = nullptr;
+        layer->tileCount = 0;
+        layer->layerButton->Enabled = true;
+        layer->layerButton->Flat = false;
+        layer->hideButton->Flat = false;
+    }
+    pridejKostku->Click();
+    if (complete) {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
+            addTile(board, static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k]),
+                    *byNumber[file.layers[k]]);
+        board.currentLayer = board.firstLayer;
+        board.firstLayer->layerButton->Click();
+        Caption = "Vse probehlo vporadku";
+    } else {
+        // Mark the current layer again and show the emptied board.
+        board.currentLayer->layerButton->Click();
+        Caption = "Nenadaly konec souboru";
+    }
+}

@@ -1,0 +1,43 @@
+#include "analysis/numbering.h"
+#include "analysis/search.h"
+#include "editor/Unit1.h"
+#include "layoutfile/format.h"
+#include "platform/os.h"
+#include "platform/params.h"
+#include "platform/paths.h"
+
+void TForm1::ulozitClick(gui::TObject*) {
+    const bool generator = platform::paramStr(1) == "generator";
+    if (!generator && !checkSaveTarget()) return;
+    if (board.tileCount < 2 || board.tileCount > maxTiles) {
+        Caption = "Nepovoleny pocet kostek";
+        return;
+    }
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above) numberTiles(*layer);
+    if (!findRemovalOrder(board)) {
+        Caption = "Neexistuje reseni";
+        return;
+    }
+    const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
+    FaceTable faces{};
+    if (dealt) faces = dealFaces();
+    platform::replaceFile(zapsat.FileName, formatLayout(board, dealt ? &faces : nullptr));
+    // Only a file that is really on disk is reported as saved.
+    Caption = "Vse probehlo vporadku";
+}
+
+bool TForm1::checkSaveTarget() {
+    if (!zapsat.Execute()) return false;
+    if (platform::lowerAscii(platform::extractFileExt(zapsat.FileName)) != ".mjo") zapsat.FileName += ".mjo";
+    if (platform::lowerAscii(platform::extractFilePath(zapsat.FileName)) != platform::lowerAscii(platform::exeFolder())) {
+        Caption = "Zapisujete do adresare, ze ktereho nemuze Flash cist";
+        return false;
+    }
+    auto attributes = platform::fileAttributes(zapsat.FileName);
+    if (attributes == platform::FileAttributes::readOnly || attributes == platform::FileAttributes::unreadable) {
+        Caption = "Chybne atributy souboru";
+        return false;
+    }
+    otevrit.FileName.clear();
+    return true;
+}

@@ -1,0 +1,264 @@
+// The small GUI class library the editor window is written against: form,
+// speed button, image with a bitmap canvas, timer, file dialogs and the
+// application object. Each target supplies a Backend that owns the event loop
+// and shows the pixels drawn here; the headless one runs without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+using TColor = std::uint32_t;  // 0x00BBGGRR
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clBtnFace = 0xC0C0C0;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = unsigned;
+using TMouseEvent = std::function<void(TObject*, TMouseButton, TShiftState, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int x, int y)>;
+
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Height = 11;  // character height in pixels
+    TColor Color = clBlack;
+};
+
+enum TPenMode { pmCopy, pmNotXor };
+enum TPenStyle { psSolid, psClear };
+enum TBrushStyle { bsSolid, bsClear };
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+class TBitmap;
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) {}
+
+    TPen Pen;
+    TBrush Brush;
+
+    // With a clear pen the brush fills x1 .. x2-2 and y1 .. y2-2; with a
+    // visible pen the frame covers x1 .. x2-1 and y1 .. y2-1.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void MoveTo(int x, int y);
+    // Covers its start point and leaves out its end point.
+    void LineTo(int x, int y);
+
+private:
+    friend class TBitmap;
+    void plot(int x, int y, TColor colour);
+    void fill(int x1, int y1, int x2, int y2, TColor colour);  // inclusive
+    TBitmap* bitmap_;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+class TBitmap {
+public:
+    TBitmap(int width = 0, int height = 0);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Keeps what stands in the part common to both sizes; new pixels are white.
+    void SetSize(int width, int height);
+    TCanvas& Canvas() { return canvas_; }
+
+    TColor pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]; }
+    void setPixel(int x, int y, TColor c) { pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = c; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<TColor> pixels_;
+    TCanvas canvas_;
+};
+
+class TForm;
+
+class TControl : public TObject {
+public:
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Enabled = true;
+    bool Visible = true;
+    TForm* Owner = nullptr;
+
+    void SetBounds(int left, int top, int width, int height) {
+        Left = left;
+        Top = top;
+        Width = width;
+        Height = height;
+    }
+};
+
+class TSpeedButton : public TControl {
+public:
+    std::string Caption;
+    TFont Font;
+    bool Flat = false;
+    int Tag = 0;
+    TNotifyEvent OnClick;
+
+    // Runs the handler at once, whether or not the button is enabled.
+    void Click() {
+        if (OnClick) OnClick(this);
+    }
+};
+
+enum TCursor { crDefault, crCross };
+
+class TImage : public TControl {
+public:
+    TBitmap Picture;
+    TCursor Cursor = crDefault;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+};
+
+class TTimer : public TObject {
+public:
+    explicit TTimer(TForm* owner);
+    ~TTimer() override;
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+
+    unsigned Interval() const { return interval_; }
+    // Setting the interval it already has leaves the running period alone.
+    void SetInterval(unsigned ms);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    TNotifyEvent OnTimer;
+
+    // For the backends: the clock time of the next tick.
+    std::uint64_t due() const { return due_; }
+    void fire(std::uint64_t now);
+
+private:
+    TForm* owner_;
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+    std::uint64_t due_ = 0;
+};
+
+class TOpenDialog : public TObject {
+public:
+    std::string FileName;
+    std::string Filter;
+    std::string InitialDir;
+    // Asks the backend; false when the author cancels.
+    virtual bool Execute();
+    virtual bool isSaveDialog() const { return false; }
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    bool isSaveDialog() const override { return true; }
+};
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TBorderStyle { bsSizeable, bsToolWindow };
+enum TPosition { poDesigned, poScreenCenter };
+
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+
+    std::string Caption;
+    TWindowState WindowState = wsNormal;
+    TBorderStyle BorderStyle = bsSizeable;
+    TPosition Position = poDesigned;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TFont Font;
+    TNotifyEvent OnCreate;
+    std::function<void(TObject*, TCloseAction&)> OnClose;
+
+    // Controls belong to the form and go with it; the list keeps their z-order.
+    template <class T>
+    T* add() {
+        auto control = std::make_unique<T>();
+        T* raw = control.get();
+        raw->Owner = this;
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+    const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
+    const std::vector<TTimer*>& timers() const { return timers_; }
+
+    // Runs the close handler, as closing the window does.
+    void Close();
+
+private:
+    friend class TTimer;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<TTimer*> timers_;
+};
+
+// What a target supplies: the clock, the dialogs, the error box, the loop.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::uint64_t now() = 0;  // milliseconds
+    virtual bool executeDialog(TOpenDialog& dialog) = 0;
+    virtual void showError(const std::string& message) = 0;
+    virtual void runMessageLoop(TForm& form) = 0;
+};
+
+Backend& backend();
+void setBackend(Backend* b);
+
+// The backend that needs no display; the modes without a window run on it.
+Backend& headlessBackend();
+// The platform's window backend, or null in a build without one.
+Backend* windowBackend();
+
+class TApplication {
+public:
+    void Initialize() {}
+    void Run(TForm& mainForm) { backend().runMessageLoop(mainForm); }
+    // Runs an event handler; an error inside it is shown and the loop goes on.
+    void dispatch(const std::function<void()>& handler);
+};
+
+extern TApplication Application;
+
+}  // namespace gui

@@ -1,0 +1,6 @@
+// Builds without a window toolkit: the editor cannot open.
+#include "platform/gui.h"
+
+namespace gui {
+Backend* windowBackend() { return nullptr; }
+}

@@ -1,0 +1,50 @@
+// Operating-system services of the run-time: one interface, one file per target.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// An input/output error of the file layer. Nobody inside the tool catches it:
+// the editor reports it in a message box, the modes without a window end with it.
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The folder of the running executable, with its trailing separator.
+std::string exeFolder();
+
+// The separator the platform puts between folder names.
+char pathSeparator();
+
+// True for the characters that end a folder part of a path on this platform.
+bool isPathDelimiter(char c);
+
+bool fileExists(const std::string& path);
+
+enum class FileAttributes { missing, writable, readOnly, unreadable };
+FileAttributes fileAttributes(const std::string& path);
+
+// Replaces the whole content of a file, creating it when missing. Writes a
+// temporary file beside the target and renames it over, so that a crash never
+// leaves a torn file. A read-only target is refused like an unwritable one.
+void replaceFile(const std::string& path, std::string_view content);
+
+std::uint32_t processId();
+std::uint32_t tickCount();            // milliseconds since an arbitrary start
+std::uint32_t utcMillisecondOfDay();  // ((h*60+m)*60+s)*1000+ms of the UTC time
+
+}  // namespace platform
+
+namespace platform {
+
+// Runs a program with its arguments and waits for it; standard error goes to
+// errorFile when one is named. The result is the program's exit code, or -1
+// when it could not run or was killed.
+int runProgram(const std::vector<std::string>& argv, const std::string& errorFile = {});
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/params.h"
+
+namespace platform {
+
+namespace {
+std::vector<std::string> params;
+}
+
+void setParams(std::vector<std::string> args) { params = std::move(args); }
+
+int paramCount() { return params.empty() ? 0 : static_cast<int>(params.size()) - 1; }
+
+std::string paramStr(int index) {
+    if (index < 0 || index >= static_cast<int>(params.size())) return {};
+    return params[static_cast<std::size_t>(index)];
+}
+
+}  // namespace platform

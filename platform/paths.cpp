@@ -1,0 +1,35 @@
+#include "platform/paths.h"
+
+#include "platform/os.h"
+
+namespace platform {
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string extractFilePath(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (isPathDelimiter(path[i - 1])) return std::string(path.substr(0, i));
+    return {};
+}
+
+std::string extractFileExt(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        char c = path[i - 1];
+        if (isPathDelimiter(c)) break;
+        if (c == '.') return std::string(path.substr(i - 1));
+    }
+    return {};
+}
+
+std::string joinGamePath(std::string_view folder, std::string_view relative) {
+    std::string out(folder);
+    for (char c : relative) out += (c == '\\') ? pathSeparator() : c;
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "analysis/numbering.h"
+#include "analysis/search.h"
+#include "platform/random.h"
+#include "tests/core/boards.h"
+
+using boards::place;
+
+namespace {
+
+std::vector<int> orders(const TBoard& b, int layer) {
+    std::vector<int> out;
+    for (const TTile* t : boards::tileList(b, layer)) out.push_back(t->order);
+    return out;
+}
+
+std::vector<const TTile*> removal(const TBoard& b) {
+    return {b.removalOrder.begin() + 1, b.removalOrder.begin() + 1 + b.tileCount};
+}
+
+}  // namespace
+
+TEST(Numbering, LeftEdgeFirstThenLowestOnTheBoard) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> tiles;  // placing order
+        std::vector<int> expected;               // order of each, same order
+    };
+    const Case cases[] = {
+        {"single", {{5, 5}}, {1}},
+        {"side by side, right placed first", {{7, 5}, {5, 5}}, {2, 1}},
+        {"one above the other: lower first", {{5, 3}, {5, 5}}, {2, 1}},
+        {"apart on one row: placing order", {{9, 5}, {5, 5}}, {1, 2}},
+        {"staircase falling to the right", {{9, 7}, {7, 6}, {5, 5}}, {3, 2, 1}},
+        {"lower free tile beats a left chain", {{1, 1}, {3, 1}, {9, 9}}, {2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        TBoard b;
+        for (auto [x, y] : c.tiles) place(b, 1, x, y);
+        numberTiles(*b.firstLayer);
+        EXPECT_EQ(orders(b, 1), c.expected) << c.name;
+        numberTiles(*b.firstLayer);
+        EXPECT_EQ(orders(b, 1), c.expected) << c.name << " (again)";
+    }
+}
+
+TEST(Numbering, AFullLayerOf144Tiles) {
+    TBoard b;
+    for (int x = 1; x <= 47; x += 2)
+        for (int y = 1; y <= 11; y += 2) place(b, 1, x, y);
+    ASSERT_EQ(b.firstLayer->tileCount, 144);
+    numberTiles(*b.firstLayer);
+    std::vector<int> got = orders(b, 1);
+    std::sort(got.begin(), got.end());
+    for (int i = 0; i < 144; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)], i + 1);
+}
+
+TEST(Search, TwoSideBySideInFreeListOrder) {
+    TBoard b;
+    TTile* a = place(b, 1, 4, 2);
+    TTile* c = place(b, 1, 2, 2);
+    ASSERT_TRUE(findRemovalOrder(b));
+    EXPECT_EQ(removal(b), (std::vector<const TTile*>{a, c}));
+}
+
+TEST(Search, FourInARowTakesTheEndsFirst) {
+    TBoard b;
+    TTile* t1 = place(b, 1, 1, 1);
+    TTile* t4 = place(b, 1, 7, 1);
+    TTile* t2 = place(b, 1, 3, 1);
+    TTile* t3 = place(b, 1, 5, 1);
+    // Layer's free list is t1, t4: the ends; then t2 beside t1 first.
+    for (std::uint32_t seed : {0u, 12345u, 0xdeadbeefu}) {
+        platform::randSeed = seed;
+        ASSERT_TRUE(findRemovalOrder(b));
+        EXPECT_EQ(removal(b), (std::vector<const TTile*>{t1, t4, t2, t3})) << seed;
+    }
+}
+
+TEST(Search, UnclearableBoards) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<int, int, int>> tiles;
+    };
+    const Case cases[] = {
+        {"stacked pair", {{1, 5, 5}, {2, 5, 5}}},
+        {"three in a row", {{1, 1, 1}, {1, 3, 1}, {1, 5, 1}}},
+        {"tower of three with one partner", {{1, 5, 5}, {2, 5, 5}, {3, 5, 5}, {1, 20, 5}}},
+        {"tower of seven with five partners",
+         {{1, 5, 5}, {2, 5, 5}, {3, 5, 5}, {4, 5, 5}, {5, 5, 5}, {6, 5, 5}, {7, 5, 5},
+          {1, 20, 1}, {1, 20, 5}, {1, 20, 9}, {1, 26, 1}, {1, 26, 5}}},
+        {"single", {{1, 5, 5}}},
+    };
+    for (const Case& c : cases) {
+        TBoard b;
+        for (auto [l, x, y] : c.tiles) place(b, l, x, y);
+        auto before = b.removalOrder;
+        EXPECT_FALSE(findRemovalOrder(b)) << c.name;
+        EXPECT_EQ(b.removalOrder, before) << c.name;
+        for (TLayer* l = b.firstLayer; l; l = l->above)
+            for (TTile* t = l->tiles; t; t = t->next) {
+                EXPECT_EQ(t->removed, 0) << c.name;
+                bool listed = false;
+                for (TFreeNode* f = l->freeTiles; f; f = f->next) listed = listed || f->tile == t;
+                EXPECT_EQ(t->pooled, listed ? 1 : 0) << c.name;
+            }
+    }
+}
+
+TEST(Search, AnOddBoardIsAnsweredAtOnce) {
+    // 143 loose tiles: an exhaustive search would never end.
+    TBoard b;
+    for (int x = 1; x <= 47; x += 2)
+        for (int y = 1; y <= 11; y += 2) place(b, 1, x, y);
+    b.currentLayer = b.firstLayer;
+    b.cursorCell = {1, 1};
+    removeTileAtCursor(b);
+    ASSERT_EQ(b.tileCount, 143);
+    EXPECT_FALSE(findRemovalOrder(b));
+}
+
+TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
+    // m is a's right neighbour and rests under b: taking a and b frees it twice over.
+    TBoard board;
+    TTile* m = place(board, 1, 5, 5);
+    TTile* a = place(board, 1, 3, 5);
+    TTile* b = place(board, 2, 5, 5);
+    TTile* far = place(board, 1, 20, 5);
+    for (std::uint32_t seed = 0; seed < 20; ++seed) {
+        platform::randSeed = seed;
+        ASSERT_TRUE(findRemovalOrder(board));
+        std::vector<const TTile*> got = removal(board);
+        std::sort(got.begin(), got.end());
+        std::vector<const TTile*> all{m, a, b, far};
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(got, all) << seed;
+    }
+}

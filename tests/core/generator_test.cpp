@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/core/layout_replay.h"
+#include "tests/support/gamefolder.h"
+
+namespace fs = std::filesystem;
+using testing_support::GameFolder;
+
+namespace {
+
+std::vector<fs::path> corpus() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(RIDTOOL_LAYOUTS))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const std::string twoTiles = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2";
+
+}  // namespace
+
+TEST(Generator, DealsEveryRealLayoutSoundly) {
+    auto files = corpus();
+    ASSERT_EQ(files.size(), 10u) << "the shared layouts are missing";
+    for (const fs::path& source : files) {
+        SCOPED_TRACE(source.filename().string());
+        auto tiles = replay::readCorpusLayout(source.string());
+        ASSERT_EQ(tiles.size(), 144u);
+        GameFolder game;
+        game.write("layout.mjo", replay::minimalLayoutFile(tiles));
+        ASSERT_EQ(game.run({"generator", game.path("layout.mjo").string()}), 0) << game.lastError();
+        const std::string first = game.read("layout.mjo");
+        EXPECT_EQ(replay::checkDealtFile(first, tiles), std::vector<std::string>{}) << first;
+        // A dealt file deals again, differently.
+        ASSERT_EQ(game.run({"generator", game.path("layout.mjo").string()}), 0) << game.lastError();
+        const std::string second = game.read("layout.mjo");
+        EXPECT_EQ(replay::checkDealtFile(second, tiles), std::vector<std::string>{});
+        EXPECT_NE(first, second);
+        EXPECT_EQ(game.listing(), std::vector<std::string>{"layout.mjo"});
+    }
+}
+
+TEST(Generator, ReplacesTheFileWholeInsteadOfRewritingIt) {
+    GameFolder game;
+    game.write("a.mjo", twoTiles);
+    fs::create_hard_link(game.path("a.mjo"), game.path("old-link"));
+    ASSERT_EQ(game.run({"generator", game.path("a.mjo").string()}), 0) << game.lastError();
+    EXPECT_EQ(game.read("old-link"), twoTiles);
+    EXPECT_EQ(game.read("a.mjo").substr(0, 8), "manual=0");
+    EXPECT_EQ(game.listing(), (std::vector<std::string>{"a.mjo", "old-link"}));
+}
+
+TEST(Generator, ErrorsEndTheProcessAndKeepTheFile) {
+    struct Case {
+        const char* name;
+        std::string content;  // empty: no file at all
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"missing file", "", false},
+        {"not a number", "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,x&y=2,2", false},
+        {"line break in the rows", "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2\n", false},
+        {"read-only file", twoTiles, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        if (!c.content.empty()) game.write("a.mjo", c.content);
+        if (c.readOnly)
+            fs::permissions(game.path("a.mjo"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        EXPECT_NE(game.run({"generator", game.path("a.mjo").string()}), 0);
+        const std::string& err = game.lastError();
+        EXPECT_FALSE(err.empty());
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        if (!c.content.empty()) {
+            EXPECT_EQ(game.read("a.mjo"), c.content);
+        }
+        EXPECT_EQ(game.listing(), c.content.empty() ? std::vector<std::string>{} : std::vector<std::string>{"a.mjo"});
+    }
+}
+
+TEST(Generator, FilesItRefusesStayAsTheyWere) {
+    const char* cases[] = {
+        "Manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2",  // unreadable
+        "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4",        // cut short
+        "manual=1&v=3,0,0,0,0,0,0&p=1,1,1&x=2,4,6&y=2,2,2",  // no order clears it
+        "manual=1&v=1,0,0,0,0,0,0&p=1&x=2&y=2",        // too few tiles
+    };
+    for (const char* content : cases) {
+        GameFolder game;
+        game.write("a.mjo", content);
+        EXPECT_EQ(game.run({"generator", game.path("a.mjo").string(), "extra"}), 0) << game.lastError();
+        EXPECT_EQ(game.read("a.mjo"), content);
+        EXPECT_EQ(game.listing(), std::vector<std::string>{"a.mjo"});
+    }
+}
+
+TEST(Modes, OnlyAnExactModeWordDoesAnything) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {}, {"Generator", "a.mjo"}, {" generator", "a.mjo"}, {"generator ", "a.mjo"}, {"GENERATOR", "a.mjo"},
+             {"generator", ""}, {"generator"}, {"K7tWe4ra8"}, {"Init"}, {"zmena "}}) {
+        GameFolder game;
+        game.write("a.mjo", twoTiles);
+        EXPECT_EQ(game.run(args), 0) << game.lastError();
+        EXPECT_EQ(game.read("a.mjo"), twoTiles);
+        EXPECT_EQ(game.listing(), std::vector<std::string>{"a.mjo"});
+    }
+}

@@ -1,0 +1,87 @@
+#include "tests/support/gamefolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "platform/os.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+const ToolUnderTest& tool() {
+    static const ToolUnderTest t = [] {
+        ToolUnderTest u;
+        u.binary = RIDTOOL_BINARY;
+        u.name = fs::path(u.binary).filename().string();
+        if (const char* exe = std::getenv("RIDTOOL_UNDER_TEST")) {
+            u.binary = exe;
+            u.name = fs::path(u.binary).filename().string();
+        }
+        if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner) u.runner = {runner};
+        return u;
+    }();
+    return t;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("missing file " + p.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+GameFolder::GameFolder() {
+    static std::atomic<unsigned> serial{0};
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() /
+           ("ridtool-test-" + std::to_string(rd()) + "-" + std::to_string(serial++));
+    fs::create_directories(dir_);
+    fs::copy_file(tool().binary, dir_ / tool().name);
+}
+
+GameFolder::~GameFolder() {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+}
+
+void GameFolder::write(const std::string& relative, const std::string& bytes) const {
+    fs::path p = path(relative);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::string GameFolder::read(const std::string& relative) const { return readFile(path(relative)); }
+
+bool GameFolder::exists(const std::string& relative) const { return fs::exists(path(relative)); }
+
+std::vector<std::string> GameFolder::listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+        std::string name = fs::relative(e.path(), dir_).generic_string();
+        if (name == tool().name) continue;
+        names.push_back(e.is_directory() ? name + "/" : name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int GameFolder::run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = tool().runner;
+    argv.push_back((dir_ / tool().name).string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    fs::path err = dir_.parent_path() / (dir_.filename().string() + ".stderr");
+    int rc = platform::runProgram(argv, err.string());
+    lastError_ = fs::exists(err) ? readFile(err) : std::string();
+    fs::remove(err);
+    return rc;
+}
+
+}  // namespace testing_support

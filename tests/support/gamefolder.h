@@ -1,0 +1,46 @@
+// A temporary game folder holding a copy of the tool, for tests that run the
+// tool as the game does: as a process whose own folder is the game folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The tool under test, its runner (empty, or e.g. "wine" for another target)
+// and its file name inside a game folder; set from the build.
+struct ToolUnderTest {
+    std::string binary;
+    std::vector<std::string> runner;
+    std::string name;
+};
+const ToolUnderTest& tool();
+
+class GameFolder {
+public:
+    GameFolder();  // a fresh folder with the tool copied into it
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path path(const std::string& relative) const { return dir_ / relative; }
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;  // throws when missing
+    bool exists(const std::string& relative) const;
+    // The folder's entries other than the tool, sorted, sub-folders with a "/".
+    std::vector<std::string> listing() const;
+
+    // Runs the tool in this folder with the arguments; returns its exit code.
+    int run(const std::vector<std::string>& args);
+    const std::string& lastError() const { return lastError_; }  // its standard error
+
+private:
+    std::filesystem::path dir_;
+    std::string lastError_;
+};
+
+std::string readFile(const std::filesystem::path& p);
+
+}  // namespace testing_support
