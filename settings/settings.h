@@ -1,0 +1,12 @@
+// The game's settings file "nastav.txt" in the game folder: key=value items
+// joined by "&". Every call reads the file afresh.
+#pragma once
+
+#include <string>
+
+// Sets one key, creating the file with the game's defaults when it is missing.
+void setSetting(const std::string& key, const std::string& value);
+
+// The value of the first item whose key, lower-cased, equals key; empty when
+// there is none or no file.
+std::string getSetting(const std::string& key);

@@ -1,0 +1,86 @@
+// Wildcard search of a folder, on a scratch folder of this process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dirsearch.h"
+#include "platform/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FolderSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ridtool-search-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+        for (const char* name : {"b.mjo", "A.MJO", ".hidden.mjo", "x.lnk", "a.mjo.bak", "mjo", "ab.swf", "abc.swf"})
+            std::ofstream(dir_ / name) << "x";
+        fs::create_directory(dir_ / "sub.mjo");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::vector<std::string> names(const std::string& pattern) const {
+        std::vector<std::string> out;
+        for (const platform::FoundEntry& e : platform::findEntries((dir_ / pattern).string())) out.push_back(e.name);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FolderSearch, Patterns) {
+    using Names = std::vector<std::string>;
+    const std::pair<std::string, Names> cases[] = {
+        {"*.mjo", {".hidden.mjo", "A.MJO", "b.mjo", "sub.mjo"}},
+        {"*.MjO", {".hidden.mjo", "A.MJO", "b.mjo", "sub.mjo"}},
+        {"?.mjo", {"A.MJO", "b.mjo"}},
+        {"B.MJO", {"b.mjo"}},
+        {"a?.swf", {"ab.swf"}},
+        {"a*.swf", {"ab.swf", "abc.swf"}},
+        {"a*b*", {"a.mjo.bak", "ab.swf", "abc.swf"}},
+        {"*m*o", {".hidden.mjo", "A.MJO", "b.mjo", "mjo", "sub.mjo"}},
+        {"*.*.*", {".hidden.mjo", "a.mjo.bak"}},
+        {"*", {".hidden.mjo", "A.MJO", "a.mjo.bak", "ab.swf", "abc.swf", "b.mjo", "mjo", "sub.mjo", "x.lnk"}},
+        {"**.lnk", {"x.lnk"}},
+        {"*.mj", {}},
+        {"???", {"mjo"}},
+        {"", {}},
+    };
+    for (const auto& [pattern, expected] : cases) EXPECT_EQ(names(pattern), expected) << pattern;
+}
+
+TEST_F(FolderSearch, TellsFoldersFromFiles) {
+    auto found = platform::findEntries((dir_ / "*.mjo").string());
+    ASSERT_EQ(found.size(), 4u);
+    for (const platform::FoundEntry& e : found) EXPECT_EQ(e.isFolder, e.name == "sub.mjo") << e.name;
+}
+
+TEST_F(FolderSearch, MissingFolderOrFileAsFolderGivesNothing) {
+    EXPECT_TRUE(names("nic/*.swf").empty());
+    EXPECT_TRUE(names("b.mjo/*").empty());
+}
+
+TEST_F(FolderSearch, UnreadableFolderThrows) {
+    fs::create_directory(dir_ / "closed");
+    std::ofstream(dir_ / "closed" / "a.swf") << "x";
+    fs::permissions(dir_ / "closed", fs::perms::none);
+    std::error_code ec;
+    fs::directory_iterator probe(dir_ / "closed", ec);
+    if (!ec) GTEST_SKIP() << "this user may read an unreadable folder";
+    EXPECT_THROW(platform::findEntries((dir_ / "closed" / "*.swf").string()), platform::IoError);
+    fs::permissions(dir_ / "closed", fs::perms::owner_all);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The tool as the game runs it: "zmena" key value on the game folder's nastav.txt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/gamefolder.h"
+
+namespace fs = std::filesystem;
+using testing_support::GameFolder;
+
+namespace {
+
+const std::string defaults = "vysl=1&styl=1&jzk=cz&hlasky=1&graf=0&zvuk=1&potisk=potisky.swf&upo=1";
+
+struct SetCase {
+    const char* name;
+    std::optional<std::string> before;  // no value: no file
+    std::vector<std::string> args;
+    std::string after;
+};
+
+const SetCase setCases[] = {
+    {"MissingFileStartsFromDefaults", std::nullopt, {"zmena", "zvuk", "0"},
+     "vysl=1&styl=1&jzk=cz&hlasky=1&graf=0&zvuk=0&potisk=potisky.swf&upo=1"},
+    {"MissingFileNewKeyAfterDefaults", std::nullopt, {"zmena", "mah", "a,b,"}, defaults + "&mah=a,b,"},
+    {"NewKeyAppended", "a=1", {"zmena", "b", "2"}, "a=1&b=2"},
+    {"EmptyFileGetsOneItem", "", {"zmena", "b", "2"}, "b=2"},
+    {"KeysCompareWithCase", "Zvuk=1", {"zmena", "zvuk", "0"}, "Zvuk=1&zvuk=0"},
+    {"FirstOfTwoChangedSecondKept", "a=1&b=2&a=3", {"zmena", "a", "9"}, "a=9&b=2&a=3"},
+    {"SameValueWrittenBack", "a=1&b=2", {"zmena", "b", "2"}, "a=1&b=2"},
+    {"EmptyValue", "a=1&b=2", {"zmena", "a", ""}, "a=&b=2"},
+    {"LineBreakStaysInLastValue", "a=1&b=2\r\n", {"zmena", "a", "5"}, "a=5&b=2\r\n"},
+    {"AmpersandInValueWrittenAsGiven", "a=1", {"zmena", "a", "x&y"}, "a=x&y"},
+    {"EqualsInValueWrittenAsGiven", "a=1", {"zmena", "a", "x=y"}, "a=x=y"},
+    {"StrayTextAtEndDropped", "a=x&y", {"zmena", "b", "1"}, "a=x&b=1"},
+    {"StrayTextBetweenAmpersandsEmptiesItemBefore", "a=1&y&b=2", {"zmena", "c", "3"}, "a=&b=2&c=3"},
+    {"EqualsInValueStartsItemUnderSameKey", "a=1=2&b=3", {"zmena", "b", "4"}, "a=&a=12&b=4"},
+    {"EqualsInValueFirstItemChanged", "a=1=2&b=3", {"zmena", "a", "7"}, "a=7&a=12&b=3"},
+    {"DoubleAmpersandEmptiesItemBefore", "a=1&&b=2", {"zmena", "b", "2"}, "a=&b=2"},
+    {"Char26EndsText", "a=1&b=2\x1a&c=3", {"zmena", "c", "4"}, "a=1&b=2&c=4"},
+    {"Char26InsideKey", "a=1&bb\x1a=2", {"zmena", "d", "4"}, "a=1&d=4"},
+    {"EightBitBytesKept", "jzk=\xe8\x65&x=\xff", {"zmena", "x", "\xfe\x0a"}, "jzk=\xe8\x65&x=\xfe\x0a"},
+    {"NoArgumentsSetEmptyKey", "a=1", {"zmena"}, "a=1&="},
+    {"EmptyKeyMatchesEmptyKey", "=x&a=1", {"zmena", "", "y"}, "=y&a=1"},
+    {"ExtraArgumentsIgnored", "a=1", {"zmena", "a", "2", "3"}, "a=2"},
+    // An "&" before any "=" has no item to give a value to: the text before it
+    // is dropped, as text without "=" is elsewhere, and reading goes on.
+    {"AmpersandFirst", "&a=1", {"zmena", "b", "2"}, "a=1&b=2"},
+    {"TextAndAmpersandBeforeFirstEquals", "x&a=1", {"zmena", "a", "2"}, "a=2"},
+    {"OnlyTextAndAmpersand", "junk&&", {"zmena", "k", "v"}, "k=v"},
+    {"NoEqualsAtAll", "junk", {"zmena", "k", "v"}, "k=v"},
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+class SetSettingTable : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SetSettingTable, FileAfterwards) {
+    const SetCase& c = GetParam();
+    GameFolder game;
+    if (c.before) game.write("nastav.txt", *c.before);
+    ASSERT_EQ(game.run(c.args), 0) << game.lastError();
+    EXPECT_EQ(game.read("nastav.txt"), c.after);
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Zmena, SetSettingTable, ::testing::ValuesIn(setCases),
+                         [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
+
+// The message of a failed run: one line, not empty.
+void expectOneLineError(const GameFolder& game) {
+    const std::string& err = game.lastError();
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.back(), '\n') << err;
+}
+
+// Whether this process may create files in a folder that has lost its write
+// bits; a privileged user may, and then such a check proves nothing.
+bool writesIgnorePermissions(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    bool created = static_cast<bool>(std::ofstream(probe));
+    fs::remove(probe);
+    return created;
+}
+
+TEST(SettingsFileWrite, NewFileTakesThePlaceOfTheOld) {
+    // A file rewritten in place would show the new text through a second name
+    // of the same file; one renamed over it leaves the old text there.
+    GameFolder game;
+    game.write("nastav.txt", "a=1&b=2");
+    fs::create_hard_link(game.path("nastav.txt"), game.path("old"));
+    ASSERT_EQ(game.run({"zmena", "b", "2"}), 0) << game.lastError();
+    EXPECT_FALSE(fs::equivalent(game.path("nastav.txt"), game.path("old")));
+    EXPECT_EQ(game.read("old"), "a=1&b=2");
+    EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
+    EXPECT_EQ(game.listing(), (std::vector<std::string>{"nastav.txt", "old"}));
+}
+
+TEST(SettingsFileWrite, ReadOnlyFileRefusedAndKept) {
+    GameFolder game;
+    game.write("nastav.txt", "a=1&b=2");
+    fs::permissions(game.path("nastav.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    expectOneLineError(game);
+    EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
+}
+
+TEST(SettingsFileWrite, ReadOnlyFolderKeepsFileAndLeavesNoTemporary) {
+    GameFolder game;
+    game.write("nastav.txt", "a=1&b=2");
+    fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (writesIgnorePermissions(game.dir())) GTEST_SKIP() << "this user may write into a read-only folder";
+    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    expectOneLineError(game);
+    EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
+}
+
+TEST(SettingsFileWrite, ReadOnlyFolderWithoutFileCreatesNothing) {
+    GameFolder game;
+    fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (writesIgnorePermissions(game.dir())) GTEST_SKIP() << "this user may write into a read-only folder";
+    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    expectOneLineError(game);
+    EXPECT_TRUE(game.listing().empty());
+}
+
+TEST(SettingsFileWrite, UnreadableFileKept) {
+    GameFolder game;
+    game.write("nastav.txt", "a=1&b=2");
+    fs::permissions(game.path("nastav.txt"), fs::perms::none);
+    if (std::ifstream(game.path("nastav.txt"))) GTEST_SKIP() << "this user may read an unreadable file";
+    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    expectOneLineError(game);
+    fs::permissions(game.path("nastav.txt"), fs::perms::owner_read);
+    EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
+}
+
+TEST(SettingsFileWrite, FolderInPlaceOfFileIsAnError) {
+    GameFolder game;
+    fs::create_directory(game.path("nastav.txt"));
+    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    expectOneLineError(game);
+    EXPECT_TRUE(fs::is_directory(game.path("nastav.txt")));
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt/"});
+}
+
+}  // namespace
