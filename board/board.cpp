@@ -13,6 +13,16 @@ int aboveSlot(int dx, int dy) { return 9 + (dy == 1) + 2 * (dx == 1); }
 
 bool within1(int d) { return d >= -1 && d <= 1; }
 
+// Links a new tile with the tiles of the layer below or above that it overlaps.
+void linkStacked(TTile& tile, TLayer& other, int (*mySlot)(int, int), int (*theirSlot)(int, int)) {
+    for (TTile* t = other.tiles; t; t = t->next) {
+        int dx = t->x - tile.x, dy = t->y - tile.y;
+        if (!within1(dx) || !within1(dy)) continue;
+        tile.neighbours[static_cast<std::size_t>(mySlot(dx, dy))] = t;
+        t->neighbours[static_cast<std::size_t>(theirSlot(-dx, -dy))] = &tile;
+    }
+}
+
 // Clears the slot of n that refers back to t.
 void unlinkBack(TTile& n, const TTile& t) {
     for (int k = 1; k <= 12; ++k)
@@ -72,22 +82,8 @@ void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
             t->neighbours[static_cast<std::size_t>(sameLayerSlot(-dx, -dy))] = tile;
         }
     }
-    if (layer.below)
-        for (TTile* t = layer.below->tiles; t; t = t->next) {
-            int dx = t->x - x, dy = t->y - y;
-            if (within1(dx) && within1(dy)) {
-                tile->neighbours[static_cast<std::size_t>(belowSlot(dx, dy))] = t;
-                t->neighbours[static_cast<std::size_t>(aboveSlot(-dx, -dy))] = tile;
-            }
-        }
-    if (layer.above)
-        for (TTile* t = layer.above->tiles; t; t = t->next) {
-            int dx = t->x - x, dy = t->y - y;
-            if (within1(dx) && within1(dy)) {
-                tile->neighbours[static_cast<std::size_t>(aboveSlot(dx, dy))] = t;
-                t->neighbours[static_cast<std::size_t>(belowSlot(-dx, -dy))] = tile;
-            }
-        }
+    if (layer.below) linkStacked(*tile, *layer.below, belowSlot, aboveSlot);
+    if (layer.above) linkStacked(*tile, *layer.above, aboveSlot, belowSlot);
     updateFreeTiles(*tile, layer, true);
 }
 

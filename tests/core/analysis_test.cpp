@@ -15,6 +15,12 @@ std::vector<int> orders(const TBoard& b, int layer) {
     return out;
 }
 
+// 144 loose tiles on layer 1, none touching another.
+void fillLooseLayer(TBoard& b) {
+    for (int x = 1; x <= 47; x += 2)
+        for (int y = 1; y <= 11; y += 2) place(b, 1, x, y);
+}
+
 std::vector<const TTile*> removal(const TBoard& b) {
     return {b.removalOrder.begin() + 1, b.removalOrder.begin() + 1 + b.tileCount};
 }
@@ -47,8 +53,7 @@ TEST(Numbering, LeftEdgeFirstThenLowestOnTheBoard) {
 
 TEST(Numbering, AFullLayerOf144Tiles) {
     TBoard b;
-    for (int x = 1; x <= 47; x += 2)
-        for (int y = 1; y <= 11; y += 2) place(b, 1, x, y);
+    fillLooseLayer(b);
     ASSERT_EQ(b.firstLayer->tileCount, 144);
     numberTiles(*b.firstLayer);
     std::vector<int> got = orders(b, 1);
@@ -111,8 +116,7 @@ TEST(Search, UnclearableBoards) {
 TEST(Search, AnOddBoardIsAnsweredAtOnce) {
     // 143 loose tiles: an exhaustive search would never end.
     TBoard b;
-    for (int x = 1; x <= 47; x += 2)
-        for (int y = 1; y <= 11; y += 2) place(b, 1, x, y);
+    fillLooseLayer(b);
     b.currentLayer = b.firstLayer;
     b.cursorCell = {1, 1};
     removeTileAtCursor(b);
