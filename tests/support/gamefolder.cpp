@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/os.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ const ToolUnderTest& tool() {
             u.name = fs::path(u.binary).filename().string();
         }
         if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner) u.runner = {runner};
+        u.windowsPaths = platform::lowerAscii(fs::path(u.name).extension().string()) == ".exe";
         return u;
     }();
     return t;
@@ -73,10 +75,23 @@ std::vector<std::string> GameFolder::listing() const {
     return names;
 }
 
+namespace {
+
+// Paths into the game folder as the tool under test names them.
+std::string toolPath(const std::string& arg, const fs::path& dir) {
+    const std::string root = dir.string() + "/";
+    if (!tool().windowsPaths || arg.compare(0, root.size(), root) != 0) return arg;
+    std::string out = "Z:" + arg;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+}
+
+}  // namespace
+
 int GameFolder::run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = tool().runner;
     argv.push_back((dir_ / tool().name).string());
-    argv.insert(argv.end(), args.begin(), args.end());
+    for (const std::string& a : args) argv.push_back(toolPath(a, dir_));
     fs::path err = dir_.parent_path() / (dir_.filename().string() + ".stderr");
     int rc = platform::runProgram(argv, err.string());
     lastError_ = fs::exists(err) ? readFile(err) : std::string();

@@ -14,6 +14,9 @@ struct ToolUnderTest {
     std::string binary;
     std::vector<std::string> runner;
     std::string name;
+    // A Windows executable under wine sees the root of the file system as
+    // drive Z:, and is given its paths in that form.
+    bool windowsPaths = false;
 };
 const ToolUnderTest& tool();
 
