@@ -1,0 +1,382 @@
+// The Windows window of the editor: one fixed-size window that blits the
+// pixels renderForm draws from a DIB section, and hands pointer input and
+// timer ticks to the form. Everything inside the client area is our drawing.
+#include <windows.h>
+#include <windowsx.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/gui.h"
+#include "platform/gui_render.h"
+
+namespace gui {
+
+namespace {
+
+const char windowClassName[] = "ridtoolForm";
+constexpr UINT_PTR tickTimerId = 1;
+
+// A millisecond clock from GetTickCount, carried past its 49-day wrap.
+std::uint64_t tickClock() {
+    static DWORD last = ::GetTickCount();
+    static std::uint64_t high = 0;
+    static const std::uint64_t start = last;
+    const DWORD t = ::GetTickCount();
+    if (t < last) high += std::uint64_t{1} << 32;
+    last = t;
+    return high + t - start;
+}
+
+// "Name (*.a)|*.a|Other|*.b" becomes "Name (*.a)\0*.a\0Other\0*.b\0\0".
+std::string dialogFilter(const std::string& filter) {
+    std::string out = filter;
+    for (char& c : out)
+        if (c == '|') c = '\0';
+    out.push_back('\0');
+    out.push_back('\0');
+    return out;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t at = path.find_last_of("\\/:");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// The buttons still held, as WM_*BUTTON* messages report them in wParam.
+bool anyButtonHeld(WPARAM keys) { return (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
+
+class Win32Backend : public Backend {
+public:
+    std::uint64_t now() override { return tickClock(); }
+
+    bool executeDialog(TOpenDialog& dialog) override {
+        const Busy busy(*this);
+        const std::string filter = dialogFilter(dialog.Filter);
+        // Only the name is offered, so that the dialog starts in InitialDir
+        // whatever folder the preset name came from.
+        std::vector<char> file(32768, '\0');
+        const std::string offered = baseName(dialog.FileName);
+        std::memcpy(file.data(), offered.data(), std::min(offered.size(), file.size() - 1));
+
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = window_;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = file.data();
+        ofn.nMaxFile = static_cast<DWORD>(file.size());
+        ofn.lpstrInitialDir = dialog.InitialDir.empty() ? nullptr : dialog.InitialDir.c_str();
+        ofn.lpstrTitle = dialog.isSaveDialog() ? "Ulozit" : "Nacist";
+        // No question before a file is replaced: the save checks the target itself.
+        ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+        const BOOL chosen = dialog.isSaveDialog() ? ::GetSaveFileNameA(&ofn) : ::GetOpenFileNameA(&ofn);
+        if (!chosen) return false;
+        dialog.FileName = file.data();
+        return true;
+    }
+
+    void showError(const std::string& message) override {
+        const Busy busy(*this);
+        ::MessageBoxA(window_, message.c_str(), "Chyba", MB_OK | MB_ICONERROR | (window_ ? 0 : MB_TASKMODAL));
+    }
+
+    void runMessageLoop(TForm& form) override {
+        form_ = &form;
+        createWindow();
+        ::ShowWindow(window_, form.WindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+        ::UpdateWindow(window_);
+        MSG msg;
+        while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        if (window_) ::DestroyWindow(window_);
+        window_ = nullptr;
+        if (!form.closed()) form.Close();
+        releaseFrame();
+        form_ = nullptr;
+    }
+
+private:
+    // Marks the time inside a handler of the form: a tick that comes through
+    // a nested loop (a dialog, a message box) waits until the handler is done.
+    struct Busy {
+        explicit Busy(Win32Backend& b) : backend(b) { ++backend.busy_; }
+        ~Busy() { --backend.busy_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        Win32Backend& backend;
+    };
+
+    void createWindow() {
+        HINSTANCE instance = ::GetModuleHandleA(nullptr);
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = windowProc;
+            wc.hInstance = instance;
+            wc.hIcon = ::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+            wc.lpszClassName = windowClassName;
+            if (!::RegisterClassA(&wc)) throw std::runtime_error("cannot register the window class");
+            registered = true;
+        }
+        const bool tool = form_->BorderStyle == bsToolWindow;
+        const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (tool ? 0 : WS_MINIMIZEBOX);
+        const DWORD exStyle = tool ? WS_EX_TOOLWINDOW : 0;
+        RECT r{0, 0, form_->ClientWidth, form_->ClientHeight};
+        ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+        if (form_->Position == poScreenCenter) {
+            RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+            ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+            x = work.left + (work.right - work.left - w) / 2;
+            y = work.top + (work.bottom - work.top - h) / 2;
+        }
+        title_ = form_->Caption;
+        window_ = ::CreateWindowExA(exStyle, windowClassName, title_.c_str(), style, x, y, w, h, nullptr, nullptr,
+                                    instance, this);
+        if (!window_) throw std::runtime_error("cannot create the editor window");
+        refresh();
+    }
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_NCCREATE) {
+            auto* self = static_cast<Win32Backend*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            self->window_ = hwnd;
+            ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        auto* self = reinterpret_cast<Win32Backend*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (msg == WM_NCDESTROY) ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        if (!self || !self->form_ || msg == WM_NCDESTROY) return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+        // No error may cross back into Windows' code; those of the handlers
+        // are shown by Application.dispatch already.
+        try {
+            return self->handle(hwnd, msg, wParam, lParam);
+        } catch (const std::exception& e) {
+            self->showError(e.what());
+        } catch (...) {
+            self->showError("unexpected error");
+        }
+        return 0;
+    }
+
+    LRESULT handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        TForm& form = *form_;
+        switch (msg) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = ::BeginPaint(hwnd, &ps);
+                if (frameDc_) ::BitBlt(dc, 0, 0, frameWidth_, frameHeight_, frameDc_, 0, 0, SRCCOPY);
+                ::EndPaint(hwnd, &ps);
+                return 0;
+            }
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN: {
+                const Busy busy(*this);
+                lastX_ = GET_X_LPARAM(lParam);
+                lastY_ = GET_Y_LPARAM(lParam);
+                if (!holding_) {
+                    holding_ = true;
+                    heldButton_ = buttonOf(msg);
+                    ::SetCapture(window_);
+                }
+                form.pointerDown(lastX_, lastY_, buttonOf(msg));
+                break;
+            }
+            case WM_MOUSEMOVE: {
+                const Busy busy(*this);
+                // Signed: while captured, positions left of or above the client area are negative.
+                lastX_ = GET_X_LPARAM(lParam);
+                lastY_ = GET_Y_LPARAM(lParam);
+                form.pointerMove(lastX_, lastY_);
+                showCursorFor(lastX_, lastY_);
+                break;
+            }
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_MBUTTONUP: {
+                const Busy busy(*this);
+                lastX_ = GET_X_LPARAM(lParam);
+                lastY_ = GET_Y_LPARAM(lParam);
+                // Only the last button let go ends the hold.
+                if (!holding_ || anyButtonHeld(wParam)) return 0;
+                holding_ = false;
+                ::ReleaseCapture();
+                form.pointerUp(lastX_, lastY_, buttonOf(msg));
+                showCursorFor(lastX_, lastY_);
+                break;
+            }
+            case WM_CAPTURECHANGED: {
+                // Another window took the mouse (a menu, a message box): the
+                // hold ends where the pointer was last seen.
+                if (!holding_ || reinterpret_cast<HWND>(lParam) == hwnd) return 0;
+                const Busy busy(*this);
+                holding_ = false;
+                form.pointerUp(lastX_, lastY_, heldButton_);
+                break;
+            }
+            case WM_SETCURSOR:
+                if (LOWORD(lParam) == HTCLIENT) {
+                    POINT p;
+                    ::GetCursorPos(&p);
+                    ::ScreenToClient(hwnd, &p);
+                    shownCursor_ = -1;
+                    showCursorFor(p.x, p.y);
+                    return TRUE;
+                }
+                return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+            case WM_TIMER:
+                if (wParam != tickTimerId) return 0;
+                ::KillTimer(hwnd, tickTimerId);
+                timerSet_ = false;
+                // refresh() after the handler in progress sets it again.
+                if (busy_ > 0) return 0;
+                {
+                    const Busy busy(*this);
+                    form.fireTimers(now());
+                }
+                break;
+            case WM_CLOSE: {
+                {
+                    const Busy busy(*this);
+                    Application.dispatch([&form] { form.Close(); });
+                }
+                ::KillTimer(hwnd, tickTimerId);
+                timerSet_ = false;
+                window_ = nullptr;
+                ::DestroyWindow(hwnd);
+                return 0;
+            }
+            case WM_DESTROY:
+                ::PostQuitMessage(0);
+                return 0;
+            default:
+                return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+        }
+        refresh();
+        return 0;
+    }
+
+    static TMouseButton buttonOf(UINT msg) {
+        switch (msg) {
+            case WM_RBUTTONDOWN:
+            case WM_RBUTTONUP: return TMouseButton::mbRight;
+            case WM_MBUTTONDOWN:
+            case WM_MBUTTONUP: return TMouseButton::mbMiddle;
+            default: return TMouseButton::mbLeft;
+        }
+    }
+
+    void showCursorFor(int x, int y) {
+        const int wanted = form_->cursorAt(x, y) == crCross ? 1 : 0;
+        if (wanted == shownCursor_) return;
+        shownCursor_ = wanted;
+        ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(wanted ? IDC_CROSS : IDC_ARROW)));
+    }
+
+    // After anything that may have changed the form: new pixels, title and timer.
+    void refresh() {
+        if (!window_ || !form_ || form_->closed()) return;
+        renderForm(*form_, frame_);
+        blitIntoFrame();
+        if (title_ != form_->Caption) {
+            title_ = form_->Caption;
+            ::SetWindowTextA(window_, title_.c_str());
+        }
+        ::InvalidateRect(window_, nullptr, FALSE);
+        schedule();
+    }
+
+    void blitIntoFrame() {
+        const int w = frame_.Width(), h = frame_.Height();
+        if (!frameBits_ || w != frameWidth_ || h != frameHeight_) {
+            releaseFrame();
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = w;
+            info.bmiHeader.biHeight = -h;  // top row first, as the form's pixels are
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            frameBitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            if (!frameBitmap_ || !bits) throw std::runtime_error("cannot make the window's picture");
+            frameDc_ = ::CreateCompatibleDC(nullptr);
+            previousBitmap_ = ::SelectObject(frameDc_, frameBitmap_);
+            frameBits_ = static_cast<std::uint32_t*>(bits);
+            frameWidth_ = w;
+            frameHeight_ = h;
+        }
+        ::GdiFlush();
+        // TColor is 0x00BBGGRR; a 32-bit DIB pixel is 0x00RRGGBB.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const TColor c = frame_.pixel(x, y);
+                frameBits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                    ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+            }
+    }
+
+    void releaseFrame() {
+        if (frameDc_) {
+            ::SelectObject(frameDc_, previousBitmap_);
+            ::DeleteDC(frameDc_);
+        }
+        if (frameBitmap_) ::DeleteObject(frameBitmap_);
+        frameDc_ = nullptr;
+        frameBitmap_ = nullptr;
+        previousBitmap_ = nullptr;
+        frameBits_ = nullptr;
+        frameWidth_ = frameHeight_ = 0;
+    }
+
+    // One Windows timer stands for the form's timers: it is due when the
+    // first of them is, so their periods stay as the form keeps them.
+    void schedule() {
+        if (timerSet_) ::KillTimer(window_, tickTimerId);
+        timerSet_ = false;
+        const std::uint64_t due = form_->nextTimerDue();
+        if (due == UINT64_MAX) return;
+        const std::uint64_t at = now();
+        const UINT delay = due > at ? static_cast<UINT>(std::min<std::uint64_t>(due - at, 0x7FFFFFFF)) : 0;
+        timerSet_ = ::SetTimer(window_, tickTimerId, delay, nullptr) != 0;
+    }
+
+    TForm* form_ = nullptr;
+    HWND window_ = nullptr;
+    std::string title_;
+    TBitmap frame_;
+    HBITMAP frameBitmap_ = nullptr;
+    HGDIOBJ previousBitmap_ = nullptr;
+    HDC frameDc_ = nullptr;
+    std::uint32_t* frameBits_ = nullptr;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    bool holding_ = false;
+    TMouseButton heldButton_ = TMouseButton::mbLeft;
+    int lastX_ = 0;
+    int lastY_ = 0;
+    int shownCursor_ = -1;
+    bool timerSet_ = false;
+    int busy_ = 0;
+};
+
+}  // namespace
+
+Backend* windowBackend() {
+    static Win32Backend instance;
+    return &instance;
+}
+
+}  // namespace gui
