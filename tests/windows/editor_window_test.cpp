@@ -1,0 +1,202 @@
+// The editor of the Windows executable, run under wine on a virtual X
+// display: opened by the access word, worked with two clicks, and looked at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/Unit1.h"
+#include "platform/gui_headless.h"
+#include "platform/gui_render.h"
+#include "platform/os.h"
+#include "tests/support/gamefolder.h"
+
+namespace fs = std::filesystem;
+using testing_support::GameFolder;
+
+namespace {
+
+// Runs a program and returns what it wrote to standard output.
+std::string output(const GameFolder& scratch, const std::vector<std::string>& argv) {
+    const std::string out = (scratch.dir().parent_path() / (scratch.dir().filename().string() + ".out")).string();
+    std::vector<std::string> shell = {"sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", out};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    const int rc = platform::runProgram(shell);
+    std::string text = fs::exists(out) ? testing_support::readFile(out) : std::string();
+    fs::remove(out);
+    if (rc != 0) throw std::runtime_error(argv.front() + " failed with " + std::to_string(rc));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void run(const std::vector<std::string>& argv) {
+    if (platform::runProgram(argv) != 0) throw std::runtime_error(argv.front() + " failed");
+}
+
+// An X window dump (xwd, ZPixmap of 24 or 32 bits per pixel) as form colours.
+gui::TBitmap readXwd(const std::string& bytes) {
+    auto u32 = [&](std::size_t at) {
+        if (at + 4 > bytes.size()) throw std::runtime_error("window dump cut short");
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    const std::uint32_t headerSize = u32(0), format = u32(8), width = u32(16), height = u32(20);
+    const std::uint32_t byteOrder = u32(28), bitsPerPixel = u32(44), bytesPerLine = u32(48);
+    const std::uint32_t redMask = u32(56), greenMask = u32(60), blueMask = u32(64), colours = u32(76);
+    if (u32(4) != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24))
+        throw std::runtime_error("not a true-colour window dump");
+    auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+        if (mask == 0) return 0u;
+        while (!(mask & 1u)) {
+            mask >>= 1;
+            pixel >>= 1;
+        }
+        return pixel & mask;
+    };
+    const std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
+    const std::size_t step = bitsPerPixel / 8;
+    if (data + static_cast<std::size_t>(bytesPerLine) * height > bytes.size()) throw std::runtime_error("window dump cut short");
+    gui::TBitmap image(static_cast<int>(width), static_cast<int>(height));
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = data + static_cast<std::size_t>(y) * bytesPerLine + x * step;
+            std::uint32_t pixel = 0;
+            for (std::size_t k = 0; k < step; ++k) {
+                const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
+                pixel |= byteOrder == 0 ? byte << (8 * k) : byte << (8 * (step - 1 - k));
+            }
+            image.setPixel(static_cast<int>(x), static_cast<int>(y),
+                           channel(pixel, redMask) | channel(pixel, greenMask) << 8 | channel(pixel, blueMask) << 16);
+        }
+    return image;
+}
+
+// The number of pixels that differ between a part of the window and a rendering.
+int differences(const gui::TBitmap& window, int left, int top, const gui::TBitmap& rendering) {
+    int count = 0;
+    for (int y = 0; y < rendering.Height(); ++y)
+        for (int x = 0; x < rendering.Width(); ++x)
+            if (!window.contains(left + x, top + y) || window.pixel(left + x, top + y) != rendering.pixel(x, y)) ++count;
+    return count;
+}
+
+gui::TBitmap part(const gui::TBitmap& from, int left, int top, int width, int height) {
+    gui::TBitmap out(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.setPixel(x, y, from.pixel(left + x, top + y));
+    return out;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometryOf(const GameFolder& scratch, const std::string& window) {
+    std::istringstream lines(output(scratch, {"xdotool", "getwindowgeometry", "--shell", window}));
+    Geometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::stoi(line.substr(eq + 1));
+        if (key == "X") g.x = value;
+        if (key == "Y") g.y = value;
+        if (key == "WIDTH") g.width = value;
+        if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
+    // The same state, headless: the form as the access word creates it,
+    // then the two clicks at the same client positions.
+    gui::setBackend(&gui::headless());
+    TForm1 expected;
+    Form1 = &expected;
+    const std::string title = expected.Caption;
+    const int boardLeft = expected.plocha->Left, boardTop = expected.plocha->Top;
+    // Cells (5, 5) and (10, 5) of layer 1, far enough apart not to overlap.
+    const std::pair<int, int> clicks[] = {{boardLeft + 2 + 13 * 4 + 6, boardTop + 13 * 4 + 6},
+                                          {boardLeft + 2 + 13 * 9 + 6, boardTop + 13 * 4 + 6}};
+    for (auto [x, y] : clicks) {
+        expected.pointerMove(x, y);
+        expected.pointerDown(x, y, gui::TMouseButton::mbLeft);
+        expected.pointerUp(x, y, gui::TMouseButton::mbLeft);
+    }
+    ASSERT_EQ(expected.board.tileCount, 2);
+    // The cursor blinks: the window may be caught in either phase.
+    gui::TBitmap phases[2];
+    gui::renderForm(expected, phases[0]);
+    gui::headless().advance(expected, expected.casovani->Interval());
+    gui::renderForm(expected, phases[1]);
+    ASSERT_GT(differences(phases[0], 0, 0, phases[1]), 0) << "the blink changed nothing";
+    Form1 = nullptr;
+
+    GameFolder game;
+    const std::string exitFile = game.path("exit-code").string();
+    run({"sh", "-c", "( \"$@\" k7tWe4ra8 >/dev/null 2>&1; echo $? > \"$0.tmp\"; mv \"$0.tmp\" \"$0\" ) &", exitFile,
+         testing_support::tool().runner.at(0), game.path(testing_support::tool().name).string()});
+
+    // Waits for the window to appear; the test's time limit guards it.
+    const std::string window =
+        output(game, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
+    EXPECT_EQ(output(game, {"xdotool", "getwindowname", window}), title);
+
+    // Wine draws the frame itself: a border all round and the caption bar on top.
+    const Geometry g = geometryOf(game, window);
+    ASSERT_GE(g.width, expected.ClientWidth);
+    ASSERT_GE(g.height, expected.ClientHeight);
+    const int border = (g.width - expected.ClientWidth) / 2;
+    const int clientLeft = border, clientTop = g.height - expected.ClientHeight - border;
+
+    for (auto [x, y] : clicks) {
+        run({"xdotool", "mousemove", std::to_string(g.x + clientLeft + x), std::to_string(g.y + clientTop + y)});
+        run({"xdotool", "click", "1"});
+    }
+
+    // The window takes the events in its own time; look until it shows them.
+    const std::string dump = game.path("window.xwd").string();
+    gui::TBitmap shot;
+    int best = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        run({"xwd", "-silent", "-id", window, "-out", dump});
+        shot = readXwd(testing_support::readFile(dump));
+        best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
+                        differences(shot, clientLeft, clientTop, phases[1]));
+        if (best == 0) break;
+        pause(100);
+    }
+    EXPECT_EQ(best, 0) << "the window's client area differs from the headless rendering";
+    if (best != 0) {
+        // What the window showed, for a look at the failure.
+        const gui::TBitmap client = part(shot, clientLeft, clientTop, expected.ClientWidth, expected.ClientHeight);
+        std::ofstream ppm(fs::temp_directory_path() / "ridtool-editor-window.ppm", std::ios::binary);
+        ppm << "P6\n" << client.Width() << ' ' << client.Height() << "\n255\n";
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x) {
+                const gui::TColor c = client.pixel(x, y);
+                ppm << static_cast<char>(c & 0xFF) << static_cast<char>((c >> 8) & 0xFF) << static_cast<char>((c >> 16) & 0xFF);
+            }
+    }
+
+    // Closing the window ends the editor with exit code 0.
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "--window", window, "alt+F4"});
+    for (int attempt = 0; attempt < 300 && !fs::exists(exitFile); ++attempt) pause(100);
+    ASSERT_TRUE(fs::exists(exitFile)) << "the editor did not end when its window was closed";
+    EXPECT_EQ(testing_support::readFile(exitFile), "0\n");
+}
+
+}  // namespace
