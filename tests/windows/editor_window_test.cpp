@@ -117,6 +117,47 @@ Geometry geometryOf(const GameFolder& scratch, const std::string& window) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The editor started by the access word in a game folder, its window found.
+class WineEditor {
+public:
+    WineEditor(const GameFolder& game, const std::string& title) : game_(game), exitFile_(game.path("exit-code").string()) {
+        run({"sh", "-c", "( \"$@\" k7tWe4ra8 >/dev/null 2>&1; echo $? > \"$0.tmp\"; mv \"$0.tmp\" \"$0\" ) &", exitFile_,
+             testing_support::tool().runner.at(0), game.path(testing_support::tool().name).string()});
+        // Waits for the window to appear; the test's time limit guards it.
+        window = waitForWindow(title);
+        // Wine draws the frame itself: a border all round and the caption bar on top.
+        geometry = geometryOf(game, window);
+    }
+
+    std::string waitForWindow(const std::string& title) const {
+        std::string id = output(game_, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+        if (id.empty() || id.find('\n') != std::string::npos) throw std::runtime_error("not one window: " + id);
+        return id;
+    }
+
+    void clickClient(const TForm1& form, int x, int y) const {
+        const int border = (geometry.width - form.ClientWidth) / 2;
+        const int top = geometry.height - form.ClientHeight - border;
+        run({"xdotool", "mousemove", std::to_string(geometry.x + border + x), std::to_string(geometry.y + top + y)});
+        run({"xdotool", "click", "1"});
+    }
+
+    // Closes the window as the author does; the exit code of the editor.
+    std::string close() const {
+        run({"xdotool", "windowfocus", "--sync", window});
+        run({"xdotool", "key", "--window", window, "alt+F4"});
+        for (int attempt = 0; attempt < 300 && !fs::exists(exitFile_); ++attempt) pause(100);
+        return fs::exists(exitFile_) ? testing_support::readFile(exitFile_) : "still running";
+    }
+
+    std::string window;
+    Geometry geometry;
+
+private:
+    const GameFolder& game_;
+    std::string exitFile_;
+};
+
 TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
     // The same state, headless: the form as the access word creates it,
     // then the two clicks at the same client positions.
@@ -143,35 +184,21 @@ TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
     Form1 = nullptr;
 
     GameFolder game;
-    const std::string exitFile = game.path("exit-code").string();
-    run({"sh", "-c", "( \"$@\" k7tWe4ra8 >/dev/null 2>&1; echo $? > \"$0.tmp\"; mv \"$0.tmp\" \"$0\" ) &", exitFile,
-         testing_support::tool().runner.at(0), game.path(testing_support::tool().name).string()});
-
-    // Waits for the window to appear; the test's time limit guards it.
-    const std::string window =
-        output(game, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-    ASSERT_FALSE(window.empty());
-    ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
-    EXPECT_EQ(output(game, {"xdotool", "getwindowname", window}), title);
-
-    // Wine draws the frame itself: a border all round and the caption bar on top.
-    const Geometry g = geometryOf(game, window);
+    const WineEditor editor(game, title);
+    EXPECT_EQ(output(game, {"xdotool", "getwindowname", editor.window}), title);
+    const Geometry& g = editor.geometry;
     ASSERT_GE(g.width, expected.ClientWidth);
     ASSERT_GE(g.height, expected.ClientHeight);
-    const int border = (g.width - expected.ClientWidth) / 2;
-    const int clientLeft = border, clientTop = g.height - expected.ClientHeight - border;
-
-    for (auto [x, y] : clicks) {
-        run({"xdotool", "mousemove", std::to_string(g.x + clientLeft + x), std::to_string(g.y + clientTop + y)});
-        run({"xdotool", "click", "1"});
-    }
+    const int clientLeft = (g.width - expected.ClientWidth) / 2;
+    const int clientTop = g.height - expected.ClientHeight - clientLeft;
+    for (auto [x, y] : clicks) editor.clickClient(expected, x, y);
 
     // The window takes the events in its own time; look until it shows them.
     const std::string dump = game.path("window.xwd").string();
     gui::TBitmap shot;
     int best = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        run({"xwd", "-silent", "-id", window, "-out", dump});
+        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
         shot = readXwd(testing_support::readFile(dump));
         best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
                         differences(shot, clientLeft, clientTop, phases[1]));
@@ -192,11 +219,38 @@ TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
     }
 
     // Closing the window ends the editor with exit code 0.
-    run({"xdotool", "windowfocus", "--sync", window});
-    run({"xdotool", "key", "--window", window, "alt+F4"});
-    for (int attempt = 0; attempt < 300 && !fs::exists(exitFile); ++attempt) pause(100);
-    ASSERT_TRUE(fs::exists(exitFile)) << "the editor did not end when its window was closed";
-    EXPECT_EQ(testing_support::readFile(exitFile), "0\n");
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
+TEST(EditorUnderWine, ErrorOfALoadIsShownAndTheEditorGoesOn) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    const std::string title = form.Caption;
+    const int loadX = form.nacist->Left + form.nacist->Width / 2, loadY = form.nacist->Top + form.nacist->Height / 2;
+
+    GameFolder game;
+    game.write("zly.mjo", "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,x&y=2,2");
+    const WineEditor editor(game, title);
+    editor.clickClient(form, loadX, loadY);
+    // The open dialog; its name field has the focus.
+    const std::string dialog = editor.waitForWindow("Nacist");
+    run({"xdotool", "windowfocus", "--sync", dialog});
+    run({"xdotool", "type", "--window", dialog, "zly.mjo"});
+    run({"xdotool", "key", "--window", dialog, "Return"});
+    // The number that is none is reported in a message box.
+    const std::string box = editor.waitForWindow("Chyba");
+    run({"xdotool", "windowfocus", "--sync", box});
+    run({"xdotool", "key", "--window", box, "Return"});
+    // The editor goes on: it loads a good layout from the same dialog.
+    game.write("dobry.mjo", "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2");
+    editor.clickClient(form, loadX, loadY);
+    const std::string again = editor.waitForWindow("Nacist");
+    run({"xdotool", "windowfocus", "--sync", again});
+    run({"xdotool", "type", "--window", again, "dobry.mjo"});
+    run({"xdotool", "key", "--window", again, "Return"});
+    EXPECT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
+    EXPECT_EQ(editor.close(), "0\n");
+    EXPECT_EQ(game.read("zly.mjo"), "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,x&y=2,2");
 }
 
 }  // namespace
