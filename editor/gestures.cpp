@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "editor/Unit1.h"
@@ -12,6 +13,20 @@ void TForm1::wireBoardMouse() {
         plochaMouseUp(s, b, sh, x, y);
     };
 }
+
+namespace {
+
+bool fitsTileCoordinate(int v) { return v >= INT8_MIN && v <= INT8_MAX; }
+
+// A drag that would carry a tile past the signed 8-bit grid is refused whole:
+// wrapping would throw the tile to the far side of the grid.
+bool layerFitsAfterMove(const TLayer& layer, int dx, int dy) {
+    for (const TTile* t = layer.tiles; t; t = t->next)
+        if (!fitsTileCoordinate(t->x + dx) || !fitsTileCoordinate(t->y + dy)) return false;
+    return true;
+}
+
+}  // namespace
 
 TCell TForm1::pointerCell(int x, int y) const {
     const int s = layerShift;
@@ -47,8 +62,13 @@ void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
     if (!doublePress) {
         dragMoved = true;
         dvojklik->SetEnabled(false);
-        const auto dx = static_cast<std::int8_t>(cell.x - old.x);
-        const auto dy = static_cast<std::int8_t>(cell.y - old.y);
+        const int dx = cell.x - old.x;
+        const int dy = cell.y - old.y;
+        if (!layerFitsAfterMove(layer, dx, dy)) {
+            // The layer stays where it is; the cursor square follows the cell.
+            moveCursorDrawing(old);
+            return;
+        }
         for (TTile* t = liftLayer(board, layer); t;) {
             TTile* next = t->next;
             addTile(board, static_cast<std::int8_t>(t->x + dx), static_cast<std::int8_t>(t->y + dy), layer);
@@ -59,9 +79,13 @@ void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
         return;
     }
 
-    if (cell.y == old.y) return;
-    TLayer* other = cell.y > old.y ? layer.below : layer.above;
-    if (!other) return;
+    // Without an exchange nothing redraws, and the blink is stopped: move the
+    // square along so that it is never left standing at a cell it has left.
+    TLayer* other = cell.y == old.y ? nullptr : cell.y > old.y ? layer.below : layer.above;
+    if (!other) {
+        moveCursorDrawing(old);
+        return;
+    }
     TTile* a = liftLayer(board, layer);
     TTile* b = liftLayer(board, *other);
     for (TTile* t = a; t;) {
@@ -105,9 +129,11 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
         casovani->SetEnabled(true);
         pridejKostku->Click();
     } else if (!board.currentLayer->hidden()) {
-        if (addMode())
-            addTile(board, static_cast<std::int8_t>(board.cursorCell.x), static_cast<std::int8_t>(board.cursorCell.y),
-                    *board.currentLayer);
+        if (addMode()) {
+            if (fitsTileCoordinate(board.cursorCell.x) && fitsTileCoordinate(board.cursorCell.y))
+                addTile(board, static_cast<std::int8_t>(board.cursorCell.x),
+                        static_cast<std::int8_t>(board.cursorCell.y), *board.currentLayer);
+        }
         else if (casovani->Interval() < 100)
             removeTileAtCursor(board);
     }

@@ -52,22 +52,19 @@ void TCanvas::MoveTo(int x, int y) {
 
 void TCanvas::LineTo(int x, int y) {
     if (Pen.Style != psClear) {
-        // A wide pen covers a square around each point, reaching up and left
-        // from the path first.
-        int width = std::max(Pen.Width, 1);
-        int lo = -(width / 2);
+        const int width = std::max(Pen.Width, 1);
+        // The extra pixels of a wide pen stand on the right-hand side of the
+        // travel (screen y grows downwards), across the line's main axis.
+        const bool mostlyAcross = std::abs(x - penX_) >= std::abs(y - penY_);
+        const int sideX = mostlyAcross ? 0 : (y > penY_ ? -1 : 1);
+        const int sideY = mostlyAcross ? (x >= penX_ ? 1 : -1) : 0;
         int x0 = penX_, y0 = penY_;
-        int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-        int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+        const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+        const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
         int err = dx + dy;
         while (x0 != x || y0 != y) {
-            if (width == 1) {
-                plot(x0, y0, Pen.Color);
-            } else {
-                for (int oy = lo; oy < lo + width; ++oy)
-                    for (int ox = lo; ox < lo + width; ++ox) plot(x0 + ox, y0 + oy, Pen.Color);
-            }
-            int e2 = 2 * err;
+            for (int k = 0; k < width; ++k) plot(x0 + k * sideX, y0 + k * sideY, Pen.Color);
+            const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
                 x0 += sx;
@@ -148,8 +145,90 @@ TForm::TForm() = default;
 TForm::~TForm() = default;
 
 void TForm::Close() {
+    if (closed_) return;
+    closed_ = true;
+    captured_ = nullptr;
     TCloseAction action = caFree;
     if (OnClose) OnClose(this, action);
+}
+
+namespace {
+
+bool takesPointer(const TControl* c) {
+    if (auto* b = dynamic_cast<const TSpeedButton*>(c)) return b->Enabled;
+    if (auto* i = dynamic_cast<const TImage*>(c)) return i->Enabled && (i->OnMouseDown || i->OnMouseMove || i->OnMouseUp);
+    return false;
+}
+
+bool inside(const TControl* c, int x, int y) {
+    return x >= c->Left && y >= c->Top && x < c->Left + c->Width && y < c->Top + c->Height;
+}
+
+}  // namespace
+
+TControl* TForm::controlAt(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Visible && inside(it->get(), x, y)) return it->get();
+    return nullptr;
+}
+
+void TForm::pointerDown(int x, int y, TMouseButton button) {
+    if (closed_ || captured_) return;
+    TControl* c = controlAt(x, y);
+    if (!c || !takesPointer(c)) return;
+    captured_ = c;
+    if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+        b->Pushed = true;
+    } else if (auto* i = dynamic_cast<TImage*>(c); i && i->OnMouseDown) {
+        Application.dispatch([&] { i->OnMouseDown(i, button, 0, x - i->Left, y - i->Top); });
+    }
+}
+
+void TForm::pointerMove(int x, int y) {
+    if (closed_) return;
+    TControl* c = captured_ ? captured_ : controlAt(x, y);
+    if (!c) return;
+    if (auto* b = dynamic_cast<TSpeedButton*>(c); b && c == captured_) {
+        b->Pushed = inside(b, x, y);
+    } else if (auto* i = dynamic_cast<TImage*>(c); i && i->OnMouseMove && (c == captured_ || takesPointer(c))) {
+        Application.dispatch([&] { i->OnMouseMove(i, 0, x - i->Left, y - i->Top); });
+    }
+}
+
+void TForm::pointerUp(int x, int y, TMouseButton button) {
+    TControl* c = captured_;
+    captured_ = nullptr;
+    if (closed_ || !c) return;
+    if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+        b->Pushed = false;
+        if (inside(b, x, y) && b->Enabled) Application.dispatch([&] { b->Click(); });
+    } else if (auto* i = dynamic_cast<TImage*>(c); i && i->OnMouseUp) {
+        Application.dispatch([&] { i->OnMouseUp(i, button, 0, x - i->Left, y - i->Top); });
+    }
+}
+
+TCursor TForm::cursorAt(int x, int y) const {
+    const TControl* c = captured_ ? captured_ : controlAt(x, y);
+    auto* i = dynamic_cast<const TImage*>(c);
+    return i ? i->Cursor : crDefault;
+}
+
+std::uint64_t TForm::nextTimerDue() const {
+    std::uint64_t next = UINT64_MAX;
+    for (const TTimer* t : timers_)
+        if (t->Enabled()) next = std::min(next, t->due());
+    return next;
+}
+
+void TForm::fireTimers(std::uint64_t now) {
+    // A tick may start, stop or re-time any timer, so look again after each.
+    for (int guard = 0; guard < 1000 && !closed_; ++guard) {
+        TTimer* next = nullptr;
+        for (TTimer* t : timers_)
+            if (t->Enabled() && t->due() <= now && (!next || t->due() < next->due())) next = t;
+        if (!next) return;
+        Application.dispatch([&] { next->fire(now); });
+    }
 }
 
 Backend& backend() { return current ? *current : headlessBackend(); }

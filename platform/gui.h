@@ -72,7 +72,9 @@ public:
     // visible pen the frame covers x1 .. x2-1 and y1 .. y2-1.
     void Rectangle(int x1, int y1, int x2, int y2);
     void MoveTo(int x, int y);
-    // Covers its start point and leaves out its end point.
+    // Covers its start point and leaves out its end point. A pen wider than
+    // one pixel grows to the right of the direction of travel, so a closed
+    // clockwise path keeps its whole width inside the path.
     void LineTo(int x, int y);
 
 private:
@@ -134,6 +136,8 @@ public:
     bool Flat = false;
     int Tag = 0;
     TNotifyEvent OnClick;
+    // Shown pushed in while the pointer holds it; set by the form's pointer routing.
+    bool Pushed = false;
 
     // Runs the handler at once, whether or not the button is enabled.
     void Click() {
@@ -224,22 +228,56 @@ public:
     const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
     const std::vector<TTimer*>& timers() const { return timers_; }
 
-    // Runs the close handler, as closing the window does.
+    // Runs the close handler, as closing the window does; once only.
     void Close();
+    bool closed() const { return closed_; }
+
+    // ---- what a window backend calls --------------------------------------
+    // Pointer input in client pixels. A press on an enabled button or on an
+    // image with handlers keeps the pointer until its release: the moves in
+    // between, also outside the client area and at negative positions, go to
+    // that control. A button clicks when released over itself. Every handler
+    // runs through Application.dispatch, so an error in one is shown and the
+    // window goes on.
+    void pointerDown(int x, int y, TMouseButton button);
+    void pointerMove(int x, int y);
+    void pointerUp(int x, int y, TMouseButton button);
+    // The mouse cursor to show at a client position.
+    TCursor cursorAt(int x, int y) const;
+    // Fires, in the order they fall due, the timers due at or before `now`;
+    // the backend's clock must already read `now`.
+    void fireTimers(std::uint64_t now);
+    // The clock time of the next tick of an enabled timer; UINT64_MAX when none runs.
+    std::uint64_t nextTimerDue() const;
 
 private:
     friend class TTimer;
+    TControl* controlAt(int x, int y) const;
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TTimer*> timers_;
+    TControl* captured_ = nullptr;
+    bool closed_ = false;
 };
 
-// What a target supplies: the clock, the dialogs, the error box, the loop.
+// What a target supplies. A window backend shows one form: it blits the
+// form's pixels (renderForm in gui_render.h) after every event it delivers,
+// shows the form's Caption as the window title, feeds pointer input and timer
+// ticks through the form's pointer and timer methods, and runs the dialogs.
+// It holds no state of the editor's own.
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual std::uint64_t now() = 0;  // milliseconds
+    // A millisecond clock that never goes back; timers are due by it.
+    virtual std::uint64_t now() = 0;
+    // Shows a modal open or save dialog (dialog.isSaveDialog()) with the
+    // dialog's Filter ("description|pattern|..."), starting in InitialDir and
+    // offering FileName; no question before an existing file is replaced.
+    // On success stores the chosen path in FileName; false when cancelled.
     virtual bool executeDialog(TOpenDialog& dialog) = 0;
+    // Tells the author of an error raised inside a handler.
     virtual void showError(const std::string& message) = 0;
+    // Shows the form and runs until the author closes it; closing runs
+    // form.Close() before this returns.
     virtual void runMessageLoop(TForm& form) = 0;
 };
 

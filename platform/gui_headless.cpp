@@ -1,5 +1,7 @@
 #include "platform/gui_headless.h"
 
+#include <algorithm>
+
 namespace gui {
 
 bool HeadlessBackend::executeDialog(TOpenDialog& dialog) {
@@ -15,15 +17,10 @@ bool HeadlessBackend::executeDialog(TOpenDialog& dialog) {
 void HeadlessBackend::runMessageLoop(TForm& form) { form.Close(); }
 
 void HeadlessBackend::advance(TForm& form, std::uint64_t ms) {
-    std::uint64_t end = clock + ms;
-    for (;;) {
-        TTimer* next = nullptr;
-        for (TTimer* t : form.timers())
-            if (t->Enabled() && t->due() <= end && (!next || t->due() < next->due())) next = t;
-        if (!next) break;
-        clock = next->due();
-        TTimer* t = next;
-        Application.dispatch([&] { t->fire(clock); });
+    const std::uint64_t end = clock + ms;
+    for (std::uint64_t due = form.nextTimerDue(); due <= end && !form.closed(); due = form.nextTimerDue()) {
+        clock = std::max(clock, due);
+        form.fireTimers(clock);
     }
     clock = end;
 }

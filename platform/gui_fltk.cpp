@@ -1,0 +1,316 @@
+// The Linux window of the editor, on FLTK 1.3: one fixed-size window that
+// shows the pixels renderForm draws and hands pointer input and timer ticks to
+// the form. Everything the author sees inside the window is drawn by our code.
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/filename.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/gui.h"
+#include "platform/gui_render.h"
+
+namespace gui {
+
+namespace {
+
+TMouseButton buttonOf(int fltkButton) {
+    switch (fltkButton) {
+        case FL_RIGHT_MOUSE: return TMouseButton::mbRight;
+        case FL_MIDDLE_MOUSE: return TMouseButton::mbMiddle;
+        default: return TMouseButton::mbLeft;
+    }
+}
+
+struct FilterEntry {
+    std::string name, pattern;
+};
+
+// "Name (*.a)|*.a|Other|*.b": pairs of a shown name and a pattern.
+std::vector<FilterEntry> parseFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    std::vector<FilterEntry> out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
+    if (out.empty()) out.push_back({"*", "*"});
+    return out;
+}
+
+std::string withSlash(std::string folder) {
+    if (folder.empty()) folder = ".";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The open and save dialog: a folder, its files that match the filter, and a
+// name. The name is plain text: nothing completes or rewrites it while typed.
+class FileDialog {
+public:
+    FileDialog(const std::string& title, const std::vector<FilterEntry>& filters, const std::string& folder,
+               const std::string& name)
+        : window_(440, 320), filters_(filters) {
+        window_.copy_label(title.c_str());
+        folderLabel_ = new Fl_Box(10, 10, 420, 20);
+        folderLabel_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+        list_ = new Fl_File_Browser(10, 35, 420, 180);
+        list_->type(FL_HOLD_BROWSER);
+        list_->callback(listChanged, this);
+        kind_ = new Fl_Choice(80, 225, 350, 25, "Typ:");
+        for (const FilterEntry& f : filters_) kind_->add(escapeMenu(f.name).c_str());
+        kind_->value(0);
+        kind_->callback(kindChanged, this);
+        input_ = new Fl_Input(80, 255, 350, 25, "Soubor:");
+        auto* ok = new Fl_Return_Button(250, 288, 85, 25, "OK");
+        ok->callback(okPressed, this);
+        auto* cancel = new Fl_Button(345, 288, 85, 25, "Zrusit");
+        cancel->callback(cancelPressed, this);
+        window_.callback(cancelPressed, this);
+        window_.end();
+        window_.set_modal();
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        Fl::screen_work_area(sx, sy, sw, sh);
+        window_.position(sx + (sw - window_.w()) / 2, sy + (sh - window_.h()) / 2);
+        input_->value(name.c_str());
+        enter(withSlash(folder));
+    }
+
+    // The chosen path, or empty when cancelled.
+    std::string run() {
+        window_.show();
+        input_->take_focus();
+        input_->position(input_->size(), 0);
+        while (window_.shown()) Fl::wait();
+        return chosen_;
+    }
+
+private:
+    static std::string escapeMenu(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '/' || c == '\\' || c == '&' || c == '_') out += '\\';
+            out += c;
+        }
+        return out;
+    }
+
+    void enter(const std::string& folder) {
+        folder_ = folder;
+        folderLabel_->copy_label(folder_.c_str());
+        list_->filter(filters_[static_cast<std::size_t>(std::max(0, kind_->value()))].pattern.c_str());
+        list_->load(folder_.c_str());
+    }
+
+    static void listChanged(Fl_Widget*, void* self) {
+        auto* d = static_cast<FileDialog*>(self);
+        const int line = d->list_->value();
+        if (line <= 0) return;
+        const std::string item = d->list_->text(line);
+        if (!item.empty() && item.back() == '/') {
+            if (Fl::event_clicks()) {
+                char resolved[FL_PATH_MAX];
+                fl_filename_absolute(resolved, sizeof resolved, (d->folder_ + item).c_str());
+                std::string next = withSlash(resolved);
+                if (item == "../") next = parentOf(d->folder_);
+                d->enter(next);
+            }
+            return;
+        }
+        d->input_->value(item.c_str());
+        if (Fl::event_clicks()) okPressed(nullptr, self);
+    }
+
+    static std::string parentOf(const std::string& folder) {
+        std::string f = folder.substr(0, folder.size() - 1);
+        std::size_t slash = f.find_last_of('/');
+        return slash == std::string::npos ? std::string("/") : f.substr(0, slash + 1);
+    }
+
+    static void kindChanged(Fl_Widget*, void* self) {
+        auto* d = static_cast<FileDialog*>(self);
+        d->enter(d->folder_);
+    }
+
+    static void okPressed(Fl_Widget*, void* self) {
+        auto* d = static_cast<FileDialog*>(self);
+        const std::string name = d->input_->value();
+        if (name.empty()) return;
+        d->chosen_ = name.front() == '/' ? name : d->folder_ + name;
+        d->window_.hide();
+    }
+
+    static void cancelPressed(Fl_Widget*, void* self) {
+        auto* d = static_cast<FileDialog*>(self);
+        d->chosen_.clear();
+        d->window_.hide();
+    }
+
+    Fl_Double_Window window_;
+    std::vector<FilterEntry> filters_;
+    Fl_Box* folderLabel_ = nullptr;
+    Fl_File_Browser* list_ = nullptr;
+    Fl_Choice* kind_ = nullptr;
+    Fl_Input* input_ = nullptr;
+    std::string folder_;
+    std::string chosen_;
+};
+
+class FormWindow : public Fl_Double_Window {
+public:
+    explicit FormWindow(TForm& form) : Fl_Double_Window(form.ClientWidth, form.ClientHeight), form_(form) {
+        size_range(form.ClientWidth, form.ClientHeight, form.ClientWidth, form.ClientHeight);
+        xclass("ridtool");
+        callback(closeRequested, this);
+        end();
+        if (form.Position == poScreenCenter) {
+            int sx = 0, sy = 0, sw = 0, sh = 0;
+            Fl::screen_work_area(sx, sy, sw, sh);
+            position(sx + (sw - w()) / 2, sy + (sh - h()) / 2);
+        }
+        refresh();
+    }
+
+    ~FormWindow() override { Fl::remove_timeout(tick, this); }
+
+    // After anything that may have changed the form: new pixels, title and timer.
+    void refresh() {
+        if (form_.closed()) return;
+        renderForm(form_, frame_);
+        toRgb(frame_, rgb_);
+        if (title_ != form_.Caption) {
+            title_ = form_.Caption;
+            copy_label(title_.c_str());
+        }
+        redraw();
+        schedule();
+    }
+
+    void draw() override { fl_draw_image(rgb_.data(), 0, 0, frame_.Width(), frame_.Height(), 3); }
+
+    int handle(int event) override {
+        const int x = Fl::event_x(), y = Fl::event_y();
+        switch (event) {
+            case FL_PUSH:
+                form_.pointerDown(x, y, buttonOf(Fl::event_button()));
+                break;
+            case FL_ENTER:  // a window that appears under the pointer sees it there
+            case FL_DRAG:
+            case FL_MOVE:
+                form_.pointerMove(x, y);
+                showCursorFor(x, y);
+                break;
+            case FL_RELEASE:
+                // Only the last button let go ends the hold.
+                if (Fl::event_buttons() != 0) return 1;
+                form_.pointerUp(x, y, buttonOf(Fl::event_button()));
+                showCursorFor(x, y);
+                break;
+            case FL_LEAVE:
+                return 1;
+            default:
+                return Fl_Double_Window::handle(event);
+        }
+        refresh();
+        return 1;
+    }
+
+    static std::uint64_t clock();
+
+private:
+    void showCursorFor(int x, int y) {
+        const TCursor wanted = form_.cursorAt(x, y);
+        if (wanted == shownCursor_) return;
+        shownCursor_ = wanted;
+        cursor(wanted == crCross ? FL_CURSOR_CROSS : FL_CURSOR_DEFAULT);
+    }
+
+    void schedule() {
+        Fl::remove_timeout(tick, this);
+        const std::uint64_t due = form_.nextTimerDue();
+        if (due == UINT64_MAX) return;
+        const std::uint64_t now = clock();
+        Fl::add_timeout(due > now ? static_cast<double>(due - now) / 1000.0 : 0.0, tick, this);
+    }
+
+    static void tick(void* self) {
+        auto* w = static_cast<FormWindow*>(self);
+        w->form_.fireTimers(clock());
+        w->refresh();
+    }
+
+    static void closeRequested(Fl_Widget*, void* self) {
+        // A tool window does not close on Escape; only the close box closes it.
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        auto* w = static_cast<FormWindow*>(self);
+        Application.dispatch([w] { w->form_.Close(); });
+        Fl::remove_timeout(tick, w);
+        w->hide();
+    }
+
+    TForm& form_;
+    TBitmap frame_;
+    std::vector<unsigned char> rgb_;
+    std::string title_;
+    TCursor shownCursor_ = crDefault;
+};
+
+std::uint64_t FormWindow::clock() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+class FltkBackend : public Backend {
+public:
+    std::uint64_t now() override { return FormWindow::clock(); }
+
+    bool executeDialog(TOpenDialog& dialog) override {
+        // Starts in the starting folder whatever folder a preset name came from.
+        FileDialog box(dialog.isSaveDialog() ? "Ulozit" : "Nacist", parseFilter(dialog.Filter),
+                       dialog.InitialDir.empty() ? std::string(".") : dialog.InitialDir, baseName(dialog.FileName));
+        std::string chosen = box.run();
+        if (chosen.empty()) return false;
+        dialog.FileName = chosen;
+        return true;
+    }
+
+    void showError(const std::string& message) override { fl_alert("%s", message.c_str()); }
+
+    void runMessageLoop(TForm& form) override {
+        Fl::visual(FL_DOUBLE | FL_RGB);
+        FormWindow window(form);
+        window.show();
+        Fl::run();
+        if (!form.closed()) form.Close();
+    }
+};
+
+}  // namespace
+
+Backend* windowBackend() {
+    static FltkBackend instance;
+    return &instance;
+}
+
+}  // namespace gui

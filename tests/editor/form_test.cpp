@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "platform/gui_render.h"
+#include "tests/editor/editor_fixture.h"
+
+using namespace editor_test;
+
+namespace {
+
+struct Placed {
+    const char* name;
+    gui::TControl* control;
+    int left, top, width, height;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, WindowAndFixedControlsAsLaidOut) {
+    EXPECT_EQ(f().ClientWidth, 425);
+    EXPECT_EQ(f().ClientHeight, 233);
+    EXPECT_EQ(f().BorderStyle, gui::bsToolWindow);
+    EXPECT_EQ(f().Position, gui::poScreenCenter);
+    EXPECT_EQ(f().Font.Name, "MS Sans Serif");
+    EXPECT_EQ(f().Font.Height, 11);
+    const Placed fixed[] = {
+        {"ulozit", f().ulozit, 0, 0, 25, 17},
+        {"nacist", f().nacist, 0, 16, 25, 17},
+        {"pridejKostku", f().pridejKostku, 0, 40, 25, 25},
+        {"uberKostku", f().uberKostku, 0, 64, 25, 25},
+        {"plocha", f().plocha, 32, 0, 393, 233},
+    };
+    for (const Placed& p : fixed) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(std::tie(p.control->Left, p.control->Top, p.control->Width, p.control->Height),
+                  std::tie(p.left, p.top, p.width, p.height));
+    }
+    EXPECT_EQ(f().ulozit->Caption, "<<");
+    EXPECT_EQ(f().nacist->Caption, ">>");
+    EXPECT_EQ(f().pridejKostku->Caption, "+");
+    EXPECT_EQ(f().uberKostku->Caption, "-");
+    EXPECT_EQ(f().pridejKostku->Font.Height, 27);
+    EXPECT_EQ(f().uberKostku->Font.Height, 27);
+    EXPECT_EQ(f().plocha->Cursor, gui::crCross);
+    EXPECT_EQ(f().plocha->Picture.Width(), 416);
+    EXPECT_EQ(f().plocha->Picture.Height(), 260);
+    EXPECT_EQ(f().otevrit.Filter, "Rid Oruvu (*.mjo)|*.mjo");
+    EXPECT_EQ(f().zapsat.Filter, "Rid Oruvu (*.mjo)|*.mjo");
+    EXPECT_TRUE(f().zapsat.isSaveDialog());
+    EXPECT_FALSE(f().otevrit.isSaveDialog());
+    EXPECT_FALSE(f().Caption.empty());
+}
+
+TEST_F(EditorTest, SevenRowLayerPanel) {
+    const gui::TColor colours[] = {gui::clYellow, gui::clAqua,   gui::clBlue,   gui::clRed,
+                                   gui::clSilver, gui::clLime, gui::clFuchsia};
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        TLayer& l = *board().layer(n);
+        const int top = 96 + 19 * (n - 1);
+        EXPECT_EQ(std::tie(l.layerButton->Left, l.layerButton->Top, l.layerButton->Width, l.layerButton->Height),
+                  std::make_tuple(0, top, 19, 17));
+        EXPECT_EQ(l.layerButton->Caption, std::to_string(n));
+        EXPECT_EQ(l.layerButton->Tag, n);
+        EXPECT_EQ(l.layerButton->Font.Color, colours[n - 1]);
+        EXPECT_EQ(l.layerButton->Enabled, n != 1);
+        EXPECT_EQ(l.layerButton->Flat, n == 1);
+        EXPECT_EQ(std::tie(l.swatch->Left, l.swatch->Top, l.swatch->Width, l.swatch->Height),
+                  std::make_tuple(19, top, 6, 11));
+        ASSERT_EQ(l.swatch->Picture.Width(), 6);
+        ASSERT_EQ(l.swatch->Picture.Height(), 11);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 6; ++x) ASSERT_EQ(l.swatch->Picture.pixel(x, y), colours[n - 1]);
+        EXPECT_EQ(std::tie(l.hideButton->Left, l.hideButton->Top, l.hideButton->Width, l.hideButton->Height),
+                  std::make_tuple(19, top + 11, 6, 6));
+        EXPECT_TRUE(l.hideButton->Caption.empty());
+        EXPECT_FALSE(l.hideButton->Flat);
+    }
+}
+
+TEST_F(EditorTest, StartState) {
+    EXPECT_EQ(board().currentLayer, board().firstLayer);
+    EXPECT_FALSE(f().pridejKostku->Enabled) << "add mode";
+    EXPECT_TRUE(f().uberKostku->Enabled);
+    EXPECT_FALSE(f().ulozit->Enabled);
+    EXPECT_TRUE(f().nacist->Enabled);
+    EXPECT_EQ(f().casovani->Interval(), 127u);
+    EXPECT_TRUE(f().casovani->Enabled());
+    EXPECT_EQ(f().dvojklik->Interval(), 511u);
+    EXPECT_FALSE(f().dvojklik->Enabled());
+    EXPECT_EQ(board().cursorCell, (TCell{1, 1}));
+    EXPECT_TRUE(f().cursorShown);
+    EXPECT_EQ(board().tileCount, 0);
+    // Black board with the cursor square at (1, 1): pixels x 2 to 26, y 0 to 22.
+    for (int y = 0; y < 233; ++y)
+        for (int x = 0; x < 393; ++x) {
+            const bool square = x >= 2 && x <= 26 && y <= 22;
+            ASSERT_EQ(pixel(x, y), square ? gui::clWhite : gui::clBlack) << x << "," << y;
+        }
+}
+
+TEST_F(EditorTest, LayerSelectionHideTogglesAndModes) {
+    place(board(), 1, 5, 5);
+    place(board(), 2, 9, 5);
+    selectLayer(2);
+    EXPECT_EQ(board().currentLayer->number, 2);
+    EXPECT_TRUE(board().layer(1)->layerButton->Enabled);
+    EXPECT_FALSE(board().layer(1)->layerButton->Flat);
+    EXPECT_FALSE(board().layer(2)->layerButton->Enabled);
+    EXPECT_TRUE(board().layer(2)->layerButton->Flat);
+    EXPECT_EQ(f().layerShift, 4);
+
+    // Clicking the current layer's button only redraws.
+    f().cursorShown = false;
+    f().invertCursor({20, 10});
+    selectLayer(2);
+    EXPECT_FALSE(board().layer(2)->layerButton->Enabled);
+    EXPECT_EQ(pixel(2 * 4 + 19 * 13 + 5, 9 * 13), gui::clBlack) << "redrawn";
+
+    const int layer1Left = (5 - 1) * 13 + 2 - 1;  // 1-pixel outline of layer 1
+    EXPECT_EQ(pixel(layer1Left, 60), gui::clYellow);
+    hideLayer(1);
+    EXPECT_EQ(pixel(layer1Left, 60), gui::clBlack) << "a hidden layer is not drawn";
+    EXPECT_EQ(board().currentLayer->number, 2);
+    hideLayer(2);
+    EXPECT_TRUE(board().layer(2)->hidden());
+    EXPECT_EQ(board().currentLayer->number, 2) << "hiding the current layer keeps it current";
+    EXPECT_EQ(visible(), std::vector<gui::TColor>(393 * 233, gui::clBlack));
+    hideLayer(1);
+    EXPECT_EQ(pixel(layer1Left, 60), gui::clYellow);
+
+    const std::vector<gui::TColor> before = visible();
+    removeMode();
+    EXPECT_EQ(f().casovani->Interval(), 255u);
+    EXPECT_TRUE(f().pridejKostku->Enabled);
+    EXPECT_FALSE(f().uberKostku->Enabled);
+    addMode();
+    EXPECT_EQ(f().casovani->Interval(), 127u);
+    EXPECT_FALSE(f().pridejKostku->Enabled);
+    EXPECT_TRUE(f().uberKostku->Enabled);
+    EXPECT_EQ(visible(), before) << "a mode switch draws nothing";
+}
+
+TEST_F(EditorTest, ClosingFreesTheBoardAndEndsInput) {
+    for (int n = 1; n <= 7; ++n) place(board(), n, 3 + 2 * n, 4);
+    f().Close();
+    EXPECT_TRUE(f().closed());
+    EXPECT_EQ(board().firstLayer, nullptr);
+    f().pointerDown(100, 50, gui::TMouseButton::mbLeft);
+    f().pointerUp(100, 50, gui::TMouseButton::mbLeft);
+    advance(1000);
+    f().Close();  // a second close changes nothing
+}
+
+// What a window shows: the form rendered by our own code.
+TEST_F(EditorTest, RenderedFormShowsBoardPanelAndButtonLooks) {
+    place(board(), 1, 3, 3);
+    selectLayer(1);
+    gui::TBitmap shot;
+    gui::renderForm(f(), shot);
+    ASSERT_EQ(shot.Width(), 425);
+    ASSERT_EQ(shot.Height(), 233);
+    for (int y = 0; y < 233; ++y)
+        for (int x = 0; x < 393; ++x) ASSERT_EQ(shot.pixel(32 + x, y), pixel(x, y)) << x << "," << y;
+    for (int n = 1; n <= 7; ++n) {
+        const int top = 96 + 19 * (n - 1);
+        EXPECT_EQ(shot.pixel(19, top), board().layerColours[static_cast<std::size_t>(n - 1)]);
+        EXPECT_EQ(shot.pixel(24, top + 10), board().layerColours[static_cast<std::size_t>(n - 1)]);
+        // The hide toggle below the swatch: raised, white top left, grey bottom right.
+        EXPECT_EQ(shot.pixel(19, top + 11), gui::clWhite);
+        EXPECT_EQ(shot.pixel(24, top + 16), gui::clGray);
+    }
+    EXPECT_EQ(shot.pixel(28, 100), gui::clBtnFace) << "the gap between panel and board";
+
+    auto frameOf = [&](const gui::TSpeedButton& b) {
+        gui::renderForm(f(), shot);
+        return std::make_pair(shot.pixel(b.Left, b.Top), shot.pixel(b.Left + b.Width - 1, b.Top + b.Height - 1));
+    };
+    const auto& nacist = *f().nacist;
+    EXPECT_EQ(frameOf(nacist), std::make_pair(gui::clWhite, gui::clGray)) << "raised";
+    f().pointerDown(10, 20, gui::TMouseButton::mbLeft);
+    EXPECT_EQ(frameOf(nacist), std::make_pair(gui::clGray, gui::clWhite)) << "pushed in while held";
+    f().pointerMove(300, 100);
+    EXPECT_EQ(frameOf(nacist), std::make_pair(gui::clWhite, gui::clGray));
+    f().pointerUp(300, 100, gui::TMouseButton::mbLeft);
+    const auto& layer1 = *board().layer(1)->layerButton;
+    EXPECT_EQ(frameOf(layer1), std::make_pair(gui::clBtnFace, gui::clBtnFace)) << "flat: no frame";
+
+    // Captions: the enabled "-" in black, the disabled "+" greyed.
+    auto colours = [&](const gui::TSpeedButton& b) {
+        std::set<gui::TColor> seen;
+        gui::renderForm(f(), shot);
+        for (int y = b.Top + 1; y < b.Top + b.Height - 1; ++y)
+            for (int x = b.Left + 1; x < b.Left + b.Width - 1; ++x) seen.insert(shot.pixel(x, y));
+        return seen;
+    };
+    EXPECT_EQ(colours(*f().uberKostku), (std::set<gui::TColor>{gui::clBtnFace, gui::clBlack}));
+    EXPECT_EQ(colours(*f().pridejKostku), (std::set<gui::TColor>{gui::clBtnFace, gui::clGray, gui::clWhite}));
+    EXPECT_EQ(colours(*board().layer(3)->layerButton), (std::set<gui::TColor>{gui::clBtnFace, gui::clBlue}));
+    EXPECT_EQ(gui::captionWidth("<<", f().ulozit->Font), 11);
+    EXPECT_EQ(gui::captionWidth("+", f().pridejKostku->Font), 15);
+}
+
+TEST_F(EditorTest, PointerOnTheFormReachesTheBoardAndTheButtons) {
+    // Over the board at its pixel (20, 18): cell (2, 2) on layer 1, then a click places there.
+    f().pointerMove(32 + 20, 18);
+    EXPECT_EQ(board().cursorCell, (TCell{2, 2}));
+    f().pointerDown(32 + 20, 18, gui::TMouseButton::mbLeft);
+    f().pointerUp(32 + 20, 18, gui::TMouseButton::mbLeft);
+    EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 2, 2}}));
+    // "-" by the pointer, then layer 3's button.
+    f().pointerDown(10, 70, gui::TMouseButton::mbLeft);
+    f().pointerUp(10, 70, gui::TMouseButton::mbLeft);
+    EXPECT_FALSE(f().addMode());
+    f().pointerDown(8, 96 + 38 + 5, gui::TMouseButton::mbLeft);
+    f().pointerUp(8, 96 + 38 + 5, gui::TMouseButton::mbLeft);
+    EXPECT_EQ(board().currentLayer->number, 3);
+    // The hide toggle of layer 3.
+    f().pointerDown(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
+    f().pointerUp(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
+    EXPECT_TRUE(board().layer(3)->hidden());
+}
+
+TEST_F(EditorTest, AnErrorInsideAHandlerIsShownAndTheEditorGoesOn) {
+    gui::headless().dialogAnswers.push_back(std::string("/nonexistent-folder/none.mjo"));
+    f().pointerDown(10, 20, gui::TMouseButton::mbLeft);
+    f().pointerUp(10, 20, gui::TMouseButton::mbLeft);
+    ASSERT_EQ(gui::headless().errors.size(), 1u);
+    f().pointerMove(32 + 20, 18);
+    f().pointerDown(32 + 20, 18, gui::TMouseButton::mbLeft);
+    f().pointerUp(32 + 20, 18, gui::TMouseButton::mbLeft);
+    EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 2, 2}}));
+}
