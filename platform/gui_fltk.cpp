@@ -53,10 +53,9 @@ std::vector<FilterEntry> parseFilter(const std::string& filter) {
     return out;
 }
 
-std::string withSlash(std::string folder) {
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder += '/';
-    return folder;
+std::string withSlash(const std::string& folder) {
+    if (folder.empty()) return std::string("./");
+    return folder.back() == '/' ? folder : folder + '/';
 }
 
 std::string baseName(const std::string& path) {
