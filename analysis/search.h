@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "board/board.h"
 
@@ -25,6 +27,36 @@ struct TPool {
 
 bool isNewlyFree(const TTile& tile);
 
-// True when an order was found; removalOrder positions 1 to tileCount then
-// hold it, pair d at 2d-1 and 2d. A board of an odd count is refused at once.
-bool findRemovalOrder(TBoard& board);
+// The answer of a search.
+enum class SearchResult {
+    found,        // removalOrder positions 1 to tileCount hold an order, pair d at 2d-1 and 2d
+    unclearable,  // proven: no order of pairs of free tiles clears the board
+    gaveUp,       // the node budget ran out before an answer; nothing is proven
+};
+
+// The fixed budget of search levels (calls of one level) for one search. No
+// board of the test corpus comes near it; it only keeps a save from hanging.
+// Tests may lower it to reach the "gave up" answer.
+constexpr std::int64_t defaultSearchNodeBudget = 2'000'000;
+inline std::int64_t searchNodeBudget = defaultSearchNodeBudget;
+
+// What one search did; for tests and benchmarks.
+struct SearchStats {
+    std::int64_t nodes = 0;        // levels entered
+    std::int64_t deadHits = 0;     // positions skipped because remembered as dead
+    std::int64_t chainPrunes = 0;  // positions proven dead by a chain of stacked tiles
+    std::int64_t deadStored = 0;   // positions written to the memory
+};
+
+// The proof that cut a position short; a test may watch them.
+enum class Prune { remembered, stack };
+using PruneWatcher = std::function<void(Prune)>;
+
+// The randomised exhaustive search with pruning that never changes the
+// answer: odd counts are refused at once, positions (sets of tiles taken off)
+// found dead are remembered, and a position whose tallest remaining stack needs
+// more partners than there are other tiles is dead. removalOrder changes only
+// on found. The flags are restored as after a failed plain search.
+// A watcher is called at each cut, while the tiles' removed flags still show
+// the position.
+SearchResult findRemovalOrder(TBoard& board, SearchStats* stats = nullptr, const PruneWatcher* watch = nullptr);

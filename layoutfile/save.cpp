@@ -14,9 +14,15 @@ void TForm1::ulozitClick(gui::TObject*) {
         return;
     }
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) numberTiles(*layer);
-    if (!findRemovalOrder(board)) {
-        Caption = "Neexistuje reseni";
-        return;
+    switch (findRemovalOrder(board)) {
+        case SearchResult::found:
+            break;
+        case SearchResult::unclearable:
+            Caption = "Neexistuje reseni";
+            return;
+        case SearchResult::gaveUp:  // not proven either way: the file stays as it was
+            Caption = "Reseni nenalezeno vcas";
+            return;
     }
     const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
     FaceTable faces{};

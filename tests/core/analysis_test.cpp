@@ -65,7 +65,7 @@ TEST(Search, TwoSideBySideInFreeListOrder) {
     TBoard b;
     TTile* a = place(b, 1, 4, 2);
     TTile* c = place(b, 1, 2, 2);
-    ASSERT_TRUE(findRemovalOrder(b));
+    ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
     EXPECT_EQ(removal(b), (std::vector<const TTile*>{a, c}));
 }
 
@@ -78,7 +78,7 @@ TEST(Search, FourInARowTakesTheEndsFirst) {
     // Layer's free list is t1, t4: the ends; then t2 beside t1 first.
     for (std::uint32_t seed : {0u, 12345u, 0xdeadbeefu}) {
         platform::randSeed = seed;
-        ASSERT_TRUE(findRemovalOrder(b));
+        ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
         EXPECT_EQ(removal(b), (std::vector<const TTile*>{t1, t4, t2, t3})) << seed;
     }
 }
@@ -101,7 +101,7 @@ TEST(Search, UnclearableBoards) {
         TBoard b;
         for (auto [l, x, y] : c.tiles) place(b, l, x, y);
         auto before = b.removalOrder;
-        EXPECT_FALSE(findRemovalOrder(b)) << c.name;
+        EXPECT_EQ(findRemovalOrder(b), SearchResult::unclearable) << c.name;
         EXPECT_EQ(b.removalOrder, before) << c.name;
         for (TLayer* l = b.firstLayer; l; l = l->above)
             for (TTile* t = l->tiles; t; t = t->next) {
@@ -121,7 +121,7 @@ TEST(Search, AnOddBoardIsAnsweredAtOnce) {
     b.cursorCell = {1, 1};
     removeTileAtCursor(b);
     ASSERT_EQ(b.tileCount, 143);
-    EXPECT_FALSE(findRemovalOrder(b));
+    EXPECT_EQ(findRemovalOrder(b), SearchResult::unclearable);
 }
 
 TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
@@ -133,7 +133,7 @@ TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
     TTile* far = place(board, 1, 20, 5);
     for (std::uint32_t seed = 0; seed < 20; ++seed) {
         platform::randSeed = seed;
-        ASSERT_TRUE(findRemovalOrder(board));
+        ASSERT_EQ(findRemovalOrder(board), SearchResult::found);
         std::vector<const TTile*> got = removal(board);
         std::sort(got.begin(), got.end());
         std::vector<const TTile*> all{m, a, b, far};

@@ -28,7 +28,7 @@ const std::string workedExampleDealt =
 
 void prepare(TBoard& b) {
     for (TLayer* l = b.firstLayer; l; l = l->above) numberTiles(*l);
-    ASSERT_TRUE(findRemovalOrder(b));
+    ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
 }
 
 // A file in a fresh temporary folder, gone with the object.

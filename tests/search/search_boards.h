@@ -1,0 +1,117 @@
+// Boards for the search's tests and benchmarks: the real layouts of the shared
+// corpus, boards that cannot be cleared, and random piles. Header only, so that
+// the benchmarks can use it too.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "board/board.h"
+
+namespace searchboards {
+
+using Tiles = std::vector<std::tuple<int, int, int>>;  // layer, column, row in placing order
+
+// A layout of the shared corpus: a comment line, then "layer column row" a line.
+inline Tiles readCorpusLayout(const std::string& path) {
+    std::ifstream in(path);
+    Tiles tiles;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int l = 0, x = 0, y = 0;
+        if (fields >> l >> x >> y) tiles.emplace_back(l, x, y);
+    }
+    return tiles;
+}
+
+// The corpus files, sorted by name.
+inline std::vector<std::filesystem::path> corpusFiles(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Places the tiles; returns how many the board took.
+inline int build(TBoard& b, const Tiles& tiles) {
+    for (auto [l, x, y] : tiles) addTile(b, static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), *b.layer(l));
+    return b.tileCount;
+}
+
+// Loose tiles on layer 1, none touching another, starting at column x0.
+inline Tiles loose(int count, int x0 = 1) {
+    Tiles t;
+    for (int i = 0; i < count; ++i) t.emplace_back(1, x0 + 3 * (i % 12), 1 + 3 * (i / 12));
+    return t;
+}
+
+inline Tiles operator+(Tiles a, const Tiles& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A tower of `height` tiles on one spot.
+inline Tiles tower(int height, int x, int y) {
+    Tiles t;
+    for (int l = 1; l <= height; ++l) t.emplace_back(l, x, y);
+    return t;
+}
+
+// Seven tiles on one spot and five loose partners: the tower needs seven.
+inline Tiles towerOfSevenWithFivePartners() { return tower(7, 60, 40) + loose(5); }
+
+// A stacked pair in the middle of a straight row of 2*side+1 tiles on layer 2:
+// the row comes off from both ends at once, so the pair's upper tile is freed
+// only when nothing else is left, and its lower tile is still under it.
+inline Tiles stackedPairWithTilesAround(int side = 2, int x = 20, int y = 10) {
+    Tiles t{{1, x, y}};
+    for (int i = -side; i <= side; ++i) t.emplace_back(2, x + 2 * i, y);
+    return t;
+}
+
+// Eight tiles on four layers that no order clears, with no stack too tall:
+// only trying shows it, and the search meets the same dead positions again.
+inline Tiles deadCoreOfEight() {
+    return {{3, 4, 3}, {3, 1, 4}, {2, 3, 3}, {1, 4, 4}, {2, 7, 3}, {2, 1, 3}, {2, 5, 3}, {3, 6, 3}};
+}
+
+// Fourteen tiles that can be cleared, where the search from seed 0 meets dead
+// positions a second time before it finds an order.
+inline Tiles revisitingFourteen() {
+    return {{4, 1, 1}, {1, 7, 1}, {1, 7, 3}, {2, 8, 2}, {4, 8, 3}, {1, 3, 4}, {3, 3, 2},
+            {3, 2, 4}, {4, 6, 3}, {3, 7, 3}, {3, 6, 1}, {3, 9, 5}, {1, 9, 3}, {2, 1, 3}};
+}
+
+// A random pile of n tiles: each new tile drops at a random grid point of a
+// width x height field onto the lowest layer where it fits. A field too small
+// for n gives fewer (after a bounded number of tries).
+inline Tiles randomPile(int n, std::uint32_t seed, int width = 30, int height = 16) {
+    std::mt19937 rng(seed);
+    TBoard probe;
+    Tiles t;
+    for (int tries = 0; static_cast<int>(t.size()) < n && tries < 100000; ++tries) {
+        int x = 1 + static_cast<int>(rng() % static_cast<unsigned>(width));
+        int y = 1 + static_cast<int>(rng() % static_cast<unsigned>(height));
+        for (int l = 1; l <= layerCount; ++l) {
+            int before = probe.tileCount;
+            addTile(probe, static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), *probe.layer(l));
+            if (probe.tileCount > before) {
+                t.emplace_back(l, x, y);
+                break;
+            }
+        }
+    }
+    return t;
+}
+
+}  // namespace searchboards

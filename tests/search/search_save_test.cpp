@@ -1,0 +1,109 @@
+// The save's answer when the search gives up: its own caption, and the file
+// left as it was, in the editor and in the generator mode alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "analysis/search.h"
+#include "editor/Unit1.h"
+#include "platform/gui_headless.h"
+#include "platform/os.h"
+#include "platform/params.h"
+#include "platform/random.h"
+#include "tests/search/search_boards.h"
+#include "tests/support/gamefolder.h"
+
+namespace fs = std::filesystem;
+using namespace searchboards;
+
+namespace {
+
+struct Args {
+    explicit Args(std::vector<std::string> a) {
+        a.insert(a.begin(), "ridtool");
+        platform::setParams(std::move(a));
+    }
+    ~Args() { platform::setParams({}); }
+};
+
+struct Budget {
+    explicit Budget(std::int64_t nodes) : saved(searchNodeBudget) { searchNodeBudget = nodes; }
+    ~Budget() { searchNodeBudget = saved; }
+    std::int64_t saved;
+};
+
+struct TempFile {
+    explicit TempFile(const std::string& content) {
+        dir = fs::temp_directory_path() / ("ridtool-search-" + std::to_string(platform::processId()) + "-" +
+                                           std::to_string(serial++));
+        fs::create_directories(dir);
+        path = (dir / "layout.mjo").string();
+        platform::replaceFile(path, content);
+    }
+    ~TempFile() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static inline int serial = 0;
+    fs::path dir;
+    std::string path;
+};
+
+}  // namespace
+
+TEST(SearchSave, GivingUpKeepsTheFileAndSaysSo) {
+    Args args({"generator"});
+    gui::headless().dialogAnswers.clear();
+    struct Case {
+        const char* name;
+        Tiles tiles;
+        std::int64_t budget;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"clearable, budget too small", revisitingFourteen(), 5, "Reseni nenalezeno vcas"},
+        {"unclearable, budget too small", deadCoreOfEight(), 3, "Reseni nenalezeno vcas"},
+        {"unclearable, proven", deadCoreOfEight(), defaultSearchNodeBudget, "Neexistuje reseni"},
+        {"clearable, budget enough", revisitingFourteen(), defaultSearchNodeBudget, "Vse probehlo vporadku"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1 form;
+        build(form.board, c.tiles);
+        TempFile file("old content");
+        form.zapsat.FileName = file.path;
+        platform::randSeed = 0;
+        {
+            Budget budget(c.budget);
+            form.ulozit->Click();
+        }
+        EXPECT_EQ(form.Caption, c.caption);
+        if (std::string(c.caption) == "Vse probehlo vporadku")
+            EXPECT_NE(testing_support::readFile(file.path), "old content");
+        else
+            EXPECT_EQ(testing_support::readFile(file.path), "old content");
+    }
+}
+
+TEST(SearchSave, TheGeneratorAnswersEveryRealLayoutAsAProcess) {
+    // The tool as the game runs it, on each real layout: written, exit 0.
+    for (const auto& f : corpusFiles(RIDTOOL_LAYOUTS)) {
+        SCOPED_TRACE(f.filename().string());
+        std::string file = "manual=1&v=";
+        Tiles tiles = readCorpusLayout(f.string());
+        int perLayer[8] = {};
+        for (auto [l, x, y] : tiles) ++perLayer[l];
+        for (int l = 1; l <= 7; ++l) file += (l > 1 ? "," : "") + std::to_string(perLayer[l]);
+        std::string p, xs, ys;
+        for (auto [l, x, y] : tiles) {
+            p += (p.empty() ? "" : ",") + std::to_string(l);
+            xs += (xs.empty() ? "" : ",") + std::to_string(x);
+            ys += (ys.empty() ? "" : ",") + std::to_string(y);
+        }
+        file += "&p=" + p + "&x=" + xs + "&y=" + ys;
+        testing_support::GameFolder game;
+        game.write("a.mjo", file);
+        ASSERT_EQ(game.run({"generator", game.path("a.mjo").string()}), 0) << game.lastError();
+        EXPECT_EQ(game.read("a.mjo").substr(0, 9), "manual=0&");
+    }
+}
