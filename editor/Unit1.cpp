@@ -126,9 +126,7 @@ void TForm1::FormCreate(gui::TObject*) {
 }
 
 void TForm1::FormClose(gui::TObject*, gui::TCloseAction&) {
-    // The controls go with the window; the layers no longer point at them.
-    for (TLayer* layer = board.firstLayer; layer; layer = layer->above)
-        layer->layerButton = layer->hideButton = nullptr, layer->swatch = nullptr;
+    // The layers go now; their controls go with the window.
     freeBoard(board);
 }
 

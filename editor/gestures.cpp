@@ -129,13 +129,12 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
         casovani->SetEnabled(true);
         pridejKostku->Click();
     } else if (!board.currentLayer->hidden()) {
-        if (addMode()) {
-            if (fitsTileCoordinate(board.cursorCell.x) && fitsTileCoordinate(board.cursorCell.y))
-                addTile(board, static_cast<std::int8_t>(board.cursorCell.x),
-                        static_cast<std::int8_t>(board.cursorCell.y), *board.currentLayer);
+        const TCell at = board.cursorCell;
+        if (!addMode()) {
+            if (casovani->Interval() < 100) removeTileAtCursor(board);
+        } else if (fitsTileCoordinate(at.x) && fitsTileCoordinate(at.y)) {
+            addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), *board.currentLayer);
         }
-        else if (casovani->Interval() < 100)
-            removeTileAtCursor(board);
     }
     ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
 }
