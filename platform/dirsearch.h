@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -19,5 +20,8 @@ struct FoundEntry {
 // A folder that does not exist gives no entries; one that cannot be read
 // throws IoError.
 std::vector<FoundEntry> findEntries(const std::string& pathPattern);
+
+// The name rule of that search, the same on every target.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
 
 }  // namespace platform

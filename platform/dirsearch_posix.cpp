@@ -15,30 +15,6 @@ namespace platform {
 
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Greedy match that returns to the last "*" on a mismatch; one such point
-// is enough when "?" is the only other wildcard.
-bool matches(std::string_view pattern, std::string_view name) {
-    constexpr std::size_t none = std::string_view::npos;
-    std::size_t p = 0, n = 0, afterStar = none, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            afterStar = ++p;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
-            ++p;
-            ++n;
-        } else if (afterStar != none) {
-            p = afterStar;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 [[noreturn]] void fail(const std::string& folder) {
     throw IoError("cannot read folder " + folder + ": " + std::strerror(errno));
@@ -74,7 +50,7 @@ std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
         }
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (matches(pattern, name)) found.push_back({std::string(name), isFolder(dir.get(), e)});
+        if (matchesWildcard(pattern, name)) found.push_back({std::string(name), isFolder(dir.get(), e)});
     }
     return found;
 }

@@ -11,30 +11,6 @@ namespace platform {
 
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// FindFirstFile also matches the short 8.3 aliases ("*.mjo" finds
-// "long.mjox" through "LONG~1.MJO"); the long name alone must match.
-bool matches(std::string_view pattern, std::string_view name) {
-    constexpr std::size_t none = std::string_view::npos;
-    std::size_t p = 0, n = 0, afterStar = none, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            afterStar = ++p;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
-            ++p;
-            ++n;
-        } else if (afterStar != none) {
-            p = afterStar;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 struct SearchHandle {
     HANDLE h;
@@ -65,7 +41,9 @@ std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
     do {
         const std::string_view name = data.cFileName;
         if (name == "." || name == "..") continue;
-        if (matches(pattern, name)) found.push_back({std::string(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        // FindFirstFile also matches the short 8.3 aliases ("*.mjo" finds
+        // "long.mjox" through "LONG~1.MJO"); the long name alone must match.
+        if (matchesWildcard(pattern, name)) found.push_back({std::string(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFileA(search.h, &data));
     if (DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES)
         throw IoError("cannot read folder " + folder + ": error " + std::to_string(code));
