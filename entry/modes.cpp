@@ -26,7 +26,7 @@ void runGenerator() {
 
 void runEditor() {
     gui::Backend* window = gui::windowBackend();
-    if (!window) throw std::runtime_error("this build has no window for the editor");
+    if (!window) throw std::runtime_error("no window for the editor: this build has none, or its window module is missing");
     gui::setBackend(window);
     TForm1 form;
     Form1 = &form;

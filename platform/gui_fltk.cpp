@@ -1,6 +1,7 @@
-// The Linux window of the editor, on FLTK 1.3: one fixed-size window that
-// shows the pixels renderForm draws and hands pointer input and timer ticks to
-// the form. Everything the author sees inside the window is drawn by our code.
+// The Linux window of the editor, on FLTK 1.3, built as a module the tool
+// loads only when the editor opens: one fixed-size window that shows the
+// pixels the host draws and hands pointer input and timer ticks back to it.
+// Everything the author sees inside the window is drawn by the host.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Box.H>
@@ -15,22 +16,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/gui.h"
-#include "platform/gui_render.h"
-
-namespace gui {
+#include "platform/window_module.h"
 
 namespace {
 
-TMouseButton buttonOf(int fltkButton) {
+int buttonOf(int fltkButton) {
     switch (fltkButton) {
-        case FL_RIGHT_MOUSE: return TMouseButton::mbRight;
-        case FL_MIDDLE_MOUSE: return TMouseButton::mbMiddle;
-        default: return TMouseButton::mbLeft;
+        case FL_RIGHT_MOUSE: return RID_BUTTON_RIGHT;
+        case FL_MIDDLE_MOUSE: return RID_BUTTON_MIDDLE;
+        default: return RID_BUTTON_LEFT;
     }
+}
+
+std::uint64_t millis() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 struct FilterEntry {
@@ -177,12 +183,16 @@ private:
 
 class FormWindow : public Fl_Double_Window {
 public:
-    explicit FormWindow(TForm& form) : Fl_Double_Window(form.ClientWidth, form.ClientHeight), form_(form) {
-        size_range(form.ClientWidth, form.ClientHeight, form.ClientWidth, form.ClientHeight);
+    explicit FormWindow(const RidWindowHost& host)
+        : Fl_Double_Window(host.clientWidth, host.clientHeight),
+          host_(host),
+          rgb_(static_cast<std::size_t>(std::max(0, host.clientWidth)) *
+               static_cast<std::size_t>(std::max(0, host.clientHeight)) * 3) {
+        size_range(host.clientWidth, host.clientHeight, host.clientWidth, host.clientHeight);
         xclass("ridtool");
         callback(closeRequested, this);
         end();
-        if (form.Position == poScreenCenter) {
+        if (host.centred) {
             int sx = 0, sy = 0, sw = 0, sh = 0;
             Fl::screen_work_area(sx, sy, sw, sh);
             position(sx + (sw - w()) / 2, sy + (sh - h()) / 2);
@@ -194,35 +204,45 @@ public:
 
     // After anything that may have changed the form: new pixels, title and timer.
     void refresh() {
-        if (form_.closed()) return;
-        renderForm(form_, frame_);
-        toRgb(frame_, rgb_);
-        if (title_ != form_.Caption) {
-            title_ = form_.Caption;
+        if (host_.closed(host_.ctx)) return;
+        host_.render(host_.ctx, rgb_.data());
+        const char* caption = host_.caption(host_.ctx);
+        if (caption && title_ != caption) {
+            title_ = caption;
             copy_label(title_.c_str());
         }
         redraw();
         schedule();
     }
 
-    void draw() override { fl_draw_image(rgb_.data(), 0, 0, frame_.Width(), frame_.Height(), 3); }
+    void draw() override { fl_draw_image(rgb_.data(), 0, 0, host_.clientWidth, host_.clientHeight, 3); }
 
     int handle(int event) override {
+        // Nothing may unwind into FLTK or past the module's edge.
+        try {
+            return handleEvent(event);
+        } catch (...) {
+            return 1;
+        }
+    }
+
+private:
+    int handleEvent(int event) {
         const int x = Fl::event_x(), y = Fl::event_y();
         switch (event) {
             case FL_PUSH:
-                form_.pointerDown(x, y, buttonOf(Fl::event_button()));
+                host_.pointer(host_.ctx, RID_POINTER_DOWN, x, y, buttonOf(Fl::event_button()));
                 break;
             case FL_ENTER:  // a window that appears under the pointer sees it there
             case FL_DRAG:
             case FL_MOVE:
-                form_.pointerMove(x, y);
+                host_.pointer(host_.ctx, RID_POINTER_MOVE, x, y, RID_BUTTON_LEFT);
                 showCursorFor(x, y);
                 break;
             case FL_RELEASE:
                 // Only the last button let go ends the hold.
                 if (Fl::event_buttons() != 0) return 1;
-                form_.pointerUp(x, y, buttonOf(Fl::event_button()));
+                host_.pointer(host_.ctx, RID_POINTER_UP, x, y, buttonOf(Fl::event_button()));
                 showCursorFor(x, y);
                 break;
             case FL_LEAVE:
@@ -234,82 +254,77 @@ public:
         return 1;
     }
 
-    static std::uint64_t clock();
-
-private:
     void showCursorFor(int x, int y) {
-        const TCursor wanted = form_.cursorAt(x, y);
-        if (wanted == shownCursor_) return;
-        shownCursor_ = wanted;
-        cursor(wanted == crCross ? FL_CURSOR_CROSS : FL_CURSOR_DEFAULT);
+        const bool cross = host_.cursorIsCross(host_.ctx, x, y) != 0;
+        if (cross == crossShown_) return;
+        crossShown_ = cross;
+        cursor(cross ? FL_CURSOR_CROSS : FL_CURSOR_DEFAULT);
     }
 
     void schedule() {
         Fl::remove_timeout(tick, this);
-        const std::uint64_t due = form_.nextTimerDue();
-        if (due == UINT64_MAX) return;
-        const std::uint64_t now = clock();
+        unsigned long long due = 0;
+        if (!host_.nextTimerDue(host_.ctx, &due)) return;
+        const std::uint64_t now = millis();
         Fl::add_timeout(due > now ? static_cast<double>(due - now) / 1000.0 : 0.0, tick, this);
     }
 
     static void tick(void* self) {
-        auto* w = static_cast<FormWindow*>(self);
-        w->form_.fireTimers(clock());
-        w->refresh();
+        try {
+            auto* w = static_cast<FormWindow*>(self);
+            w->host_.fireTimers(w->host_.ctx, millis());
+            w->refresh();
+        } catch (...) {
+        }
     }
 
     static void closeRequested(Fl_Widget*, void* self) {
         // A tool window does not close on Escape; only the close box closes it.
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
         auto* w = static_cast<FormWindow*>(self);
-        Application.dispatch([w] { w->form_.Close(); });
+        w->host_.close(w->host_.ctx);
         Fl::remove_timeout(tick, w);
         w->hide();
     }
 
-    TForm& form_;
-    TBitmap frame_;
+    const RidWindowHost& host_;
     std::vector<unsigned char> rgb_;
     std::string title_;
-    TCursor shownCursor_ = crDefault;
+    bool crossShown_ = false;
 };
 
-std::uint64_t FormWindow::clock() {
-    static const auto start = std::chrono::steady_clock::now();
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+unsigned long long moduleNow() { return millis(); }
+
+int moduleRunDialog(int save, const char* filter, const char* initialDir, const char* presetName, char* out,
+                    int outSize) {
+    try {
+        const std::string dir = initialDir ? initialDir : "";
+        // Starts in the starting folder whatever folder a preset name came from.
+        FileDialog box(save ? "Ulozit" : "Nacist", parseFilter(filter ? filter : ""), dir.empty() ? std::string(".") : dir,
+                       baseName(presetName ? presetName : ""));
+        const std::string chosen = box.run();
+        if (chosen.empty() || outSize <= 0 || chosen.size() >= static_cast<std::size_t>(outSize)) return 0;
+        std::memcpy(out, chosen.c_str(), chosen.size() + 1);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }
 
-class FltkBackend : public Backend {
-public:
-    std::uint64_t now() override { return FormWindow::clock(); }
+void moduleShowError(const char* message) { fl_alert("%s", message ? message : ""); }
 
-    bool executeDialog(TOpenDialog& dialog) override {
-        // Starts in the starting folder whatever folder a preset name came from.
-        FileDialog box(dialog.isSaveDialog() ? "Ulozit" : "Nacist", parseFilter(dialog.Filter),
-                       dialog.InitialDir.empty() ? std::string(".") : dialog.InitialDir, baseName(dialog.FileName));
-        std::string chosen = box.run();
-        if (chosen.empty()) return false;
-        dialog.FileName = chosen;
-        return true;
-    }
-
-    void showError(const std::string& message) override { fl_alert("%s", message.c_str()); }
-
-    void runMessageLoop(TForm& form) override {
+void moduleRun(const RidWindowHost* host) {
+    try {
         Fl::visual(FL_DOUBLE | FL_RGB);
-        FormWindow window(form);
+        FormWindow window(*host);
         window.show();
         Fl::run();
-        if (!form.closed()) form.Close();
+    } catch (...) {
     }
-};
+}
+
+const RidWindowModule table = {RID_WINDOW_MODULE_VERSION, moduleNow, moduleRunDialog, moduleShowError, moduleRun};
 
 }  // namespace
 
-Backend* windowBackend() {
-    static FltkBackend instance;
-    return &instance;
-}
-
-}  // namespace gui
+extern "C" __attribute__((visibility("default"))) const RidWindowModule* ridtoolWindowModule(void) { return &table; }

@@ -78,7 +78,7 @@ void replaceFile(const std::string& path, std::string_view content) {
     try {
         writeAll(fd, content, temp);
         if (::fchmod(fd, mode & 0777) != 0) fail("cannot write", temp);
-        if (::fsync(fd) != 0) fail("cannot write", temp);
+        // No fsync: the rename below keeps a crash from tearing the file, as on Win32.
     } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());

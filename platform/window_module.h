@@ -1,0 +1,57 @@
+/* The boundary between the tool and its loadable window module. Only C types
+ * cross it: the module carries its own C++ runtime, so no C++ object and no
+ * exception may pass either way. Every callback catches inside itself. */
+#ifndef RIDTOOL_WINDOW_MODULE_H
+#define RIDTOOL_WINDOW_MODULE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { RID_POINTER_DOWN = 0, RID_POINTER_MOVE = 1, RID_POINTER_UP = 2 };
+enum { RID_BUTTON_LEFT = 0, RID_BUTTON_RIGHT = 1, RID_BUTTON_MIDDLE = 2 };
+
+/* Bumped whenever either table below changes shape. */
+#define RID_WINDOW_MODULE_VERSION 1
+
+/* What the tool hands the module for one form; every call gets ctx back. */
+typedef struct RidWindowHost {
+    void* ctx;
+    int clientWidth;
+    int clientHeight;
+    int centred;
+    /* Draws the client area into rgb: width*height red, green, blue triples. */
+    void (*render)(void* ctx, unsigned char* rgb);
+    /* The window title; valid until the next call into the host. */
+    const char* (*caption)(void* ctx);
+    /* kind: RID_POINTER_*; button: RID_BUTTON_*, ignored for moves. */
+    void (*pointer)(void* ctx, int kind, int x, int y, int button);
+    int (*cursorIsCross)(void* ctx, int x, int y);
+    /* Stores in *due the module clock's time of the next timer tick; 0 when none runs. */
+    int (*nextTimerDue)(void* ctx, unsigned long long* due);
+    void (*fireTimers)(void* ctx, unsigned long long now);
+    void (*close)(void* ctx);
+    int (*closed)(void* ctx);
+} RidWindowHost;
+
+typedef struct RidWindowModule {
+    int version;
+    /* A millisecond clock that never goes back. */
+    unsigned long long (*now)(void);
+    /* filter is "name|pattern|...". Writes the chosen path, NUL-terminated,
+     * into out; returns 1 when chosen, 0 when cancelled or it does not fit. */
+    int (*runDialog)(int save, const char* filter, const char* initialDir, const char* presetName, char* out,
+                     int outSize);
+    void (*showError)(const char* message);
+    /* Shows the window and returns once the author has closed it. */
+    void (*run)(const RidWindowHost* host);
+} RidWindowModule;
+
+typedef const RidWindowModule* (*RidWindowModuleEntry)(void);
+#define RID_WINDOW_MODULE_ENTRY "ridtoolWindowModule"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
