@@ -104,8 +104,9 @@ void TForm1::FormCreate(gui::TObject*) {
     board.currentLayer = board.firstLayer;
     tileSize = 26;
     cellSize = tileSize / 2;
-    working.SetSize(16 * tileSize, 10 * tileSize);
-    plocha->Picture = working;
+    // The board's own picture, sized in place: the same as a copy of the working
+    // bitmap at that size, without a second large buffer to fill and copy.
+    plocha->Picture.SetSize(16 * tileSize, 10 * tileSize);
     gui::TCanvas& canvas = plocha->Picture.Canvas();
     canvas.Pen.Style = gui::psClear;
     canvas.Pen.Mode = gui::pmNotXor;

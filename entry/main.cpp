@@ -1,5 +1,5 @@
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::string message = e.what();
         for (char& c : message)
             if (c == '\n' || c == '\r') c = ' ';
-        std::cerr << "ridtool: " << message << '\n';
+        std::fprintf(stderr, "ridtool: %s\n", message.c_str());
         return 1;
     }
 }

@@ -1,24 +1,23 @@
 #include "platform/textfile.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "platform/os.h"
 
 namespace platform {
 
+// C streams: the tool starts often and reads little, and they need none of the
+// C++ stream machinery set up first.
 TextReader::TextReader(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw IoError("cannot open " + path + ": it is a folder");
-    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) throw IoError("cannot open " + path);
-    try {
-        text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        throw IoError("cannot read " + path);
-    }
-    if (in.bad()) throw IoError("cannot read " + path);
+    char chunk[8192];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, in.get())) text_.append(chunk, n);
+    if (std::ferror(in.get())) throw IoError("cannot read " + path);
     if (auto end = text_.find('\x1a'); end != std::string::npos) text_.resize(end);
 }
 
