@@ -1,4 +1,4 @@
-// Part 5.2's search exactly as written, with no pruning at all, kept here as
+// The plain search exactly as the tool first had it, with no pruning at all, kept here as
 // the reference that the pruned search must agree with. It only watches
 // itself: it counts the levels it enters and notes whether a position (the set
 // of tiles taken off) is entered a second time. It gives up after a budget so
@@ -16,7 +16,7 @@
 
 namespace plain {
 
-// Part 5.2's shufflePool and isNewlyFree, copied rather than shared.
+// The plain shufflePool and isNewlyFree, copied rather than shared.
 inline void shufflePool(TPool& pool) {
     if (pool.count < 3) return;
     for (int swaps = 1; swaps < pool.count; ++swaps) {
@@ -53,7 +53,7 @@ public:
             for (TTile* t = l->tiles; t; t = t->next) tiles_.push_back(t);
     }
 
-    // findRemovalOrder of Part 5.2, without the answer for an odd count.
+    // The plain findRemovalOrder, without the answer for an odd count.
     Outcome run() {
         for (TLayer* layer = board_.firstLayer; layer; layer = layer->above)
             for (TTile* t = layer->tiles; t; t = t->next) t->removed = t->pooled = 0;

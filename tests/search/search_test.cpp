@@ -24,7 +24,7 @@ Tiles remainingTiles(const TBoard& b) {
     return t;
 }
 
-// Part 5.2's plain answer for the tiles, with the shared generator left alone.
+// The plain search's answer for the tiles, with the shared generator left alone.
 std::optional<bool> plainClearable(const Tiles& tiles, std::int64_t budget = 20'000'000) {
     std::uint32_t saved = platform::randSeed;
     TBoard b;
@@ -90,7 +90,7 @@ bool replays(const TBoard& b) {
 
 }  // namespace
 
-// On every real layout and fixed seeds, wherever Part 5.2's plain search never
+// On every real layout and fixed seeds, wherever the plain search never
 // enters a position twice, the pruned search makes the very same draws and
 // writes the very same order.
 TEST(SearchAgreement, RealLayoutsGiveThePlainSearchsOrder) {
@@ -189,7 +189,7 @@ TEST(SearchStack, CutsATowerOfSevenWithFivePartnersAtOnce) {
 }
 
 TEST(SearchStack, CutsATowerWithTooFewPartners) {
-    // A board that is one tower has a pool of one, which Part 5.2 already ends
+    // A board that is one tower has a pool of one, which the plain search already ends
     // on; with partners, fewer than the tower's height, the stack proof cuts.
     for (int height = 2; height <= 7; ++height)
         for (int partners = height % 2; partners < height; partners += 2) {
@@ -237,7 +237,7 @@ TEST(SearchStack, NeverCutsAClearableTowerBoard) {
 
 TEST(SearchStack, ACutNeverStandsForAPoolOfOne) {
     // The stacked pair in a row: the row comes off from both ends and leaves
-    // the pair alone; Part 5.2's own rule (a pool of one ends the level) says no.
+    // the pair alone; the plain search's own rule (a pool of one ends the level) says no.
     for (int side = 1; side <= 5; ++side) {
         Tiles tiles = stackedPairWithTilesAround(side);
         TBoard b;
