@@ -13,16 +13,18 @@
 #include "platform/params.h"
 #include "platform/random.h"
 #include "tests/core/boards.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
 namespace fs = std::filesystem;
 using boards::place;
+using testing_support::Args;
 using testing_support::readFile;
+using testing_support::TempFile;
 
 namespace {
 
-const std::string workedExample =
-    "manual=1&v=2,0,0,0,0,0,0&i=1,2&p=1,1&x=2,4&y=2,2&l=1,2&e=1,1&k11=2,2&k12=0,1&ok=1&slozit=0";
+const std::string workedExample = testing_support::twoTileLayout;
 const std::string workedExampleDealt =
     "manual=0&v=2,0,0,0,0,0,0&o=17,17&i=1,2&p=1,1&x=2,4&y=2,2&l=1,2&e=1,1&k11=2,2&k12=0,1&ok=1&slozit=0";
 
@@ -30,32 +32,6 @@ void prepare(TBoard& b) {
     for (TLayer* l = b.firstLayer; l; l = l->above) numberTiles(*l);
     ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
 }
-
-// A file in a fresh temporary folder, gone with the object.
-struct TempFile {
-    explicit TempFile(const std::string& content, const std::string& name = "layout.mjo") {
-        dir = fs::temp_directory_path() / ("ridtool-unit-" + std::to_string(platform::processId()) + "-" +
-                                           std::to_string(serial++));
-        fs::create_directories(dir);
-        path = (dir / name).string();
-        if (!content.empty() || name == "layout.mjo") platform::replaceFile(path, content);
-    }
-    ~TempFile() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    static inline int serial = 0;
-    fs::path dir;
-    std::string path;
-};
-
-struct Args {
-    explicit Args(std::vector<std::string> a) {
-        a.insert(a.begin(), "ridtool");
-        platform::setParams(std::move(a));
-    }
-    ~Args() { platform::setParams({}); }
-};
 
 std::vector<std::tuple<int, int, int>> positions(const TBoard& b) {
     std::vector<std::tuple<int, int, int>> out;

@@ -12,6 +12,7 @@
 
 #include "platform/gui_render.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +21,7 @@ using testing_support::readFile;
 
 namespace {
 
-const std::string workedExample =
-    "manual=1&v=2,0,0,0,0,0,0&i=1,2&p=1,1&x=2,4&y=2,2&l=1,2&e=1,1&k11=2,2&k12=0,1&ok=1&slozit=0";
+const std::string workedExample = testing_support::twoTileLayout;
 
 bool have(const std::string& program) { return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0; }
 

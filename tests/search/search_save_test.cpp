@@ -11,42 +11,20 @@
 #include "platform/params.h"
 #include "platform/random.h"
 #include "tests/search/search_boards.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
 namespace fs = std::filesystem;
 using namespace searchboards;
+using testing_support::Args;
+using testing_support::TempFile;
 
 namespace {
-
-struct Args {
-    explicit Args(std::vector<std::string> a) {
-        a.insert(a.begin(), "ridtool");
-        platform::setParams(std::move(a));
-    }
-    ~Args() { platform::setParams({}); }
-};
 
 struct Budget {
     explicit Budget(std::int64_t nodes) : saved(searchNodeBudget) { searchNodeBudget = nodes; }
     ~Budget() { searchNodeBudget = saved; }
     std::int64_t saved;
-};
-
-struct TempFile {
-    explicit TempFile(const std::string& content) {
-        dir = fs::temp_directory_path() / ("ridtool-search-" + std::to_string(platform::processId()) + "-" +
-                                           std::to_string(serial++));
-        fs::create_directories(dir);
-        path = (dir / "layout.mjo").string();
-        platform::replaceFile(path, content);
-    }
-    ~TempFile() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    static inline int serial = 0;
-    fs::path dir;
-    std::string path;
 };
 
 }  // namespace
