@@ -64,11 +64,6 @@ std::string withSlash(const std::string& folder) {
     return folder.back() == '/' ? folder : folder + '/';
 }
 
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The open and save dialog: a folder, its files that match the filter, and a
 // name. The name is plain text: nothing completes or rewrites it while typed.
 class FileDialog {
@@ -299,9 +294,8 @@ int moduleRunDialog(int save, const char* filter, const char* initialDir, const 
                     int outSize) {
     try {
         const std::string dir = initialDir ? initialDir : "";
-        // Starts in the starting folder whatever folder a preset name came from.
         FileDialog box(save ? "Ulozit" : "Nacist", parseFilter(filter ? filter : ""), dir.empty() ? std::string(".") : dir,
-                       baseName(presetName ? presetName : ""));
+                       presetName ? presetName : "");
         const std::string chosen = box.run();
         if (chosen.empty() || outSize <= 0 || chosen.size() >= static_cast<std::size_t>(outSize)) return 0;
         std::memcpy(out, chosen.c_str(), chosen.size() + 1);

@@ -15,6 +15,7 @@
 
 #include "platform/gui.h"
 #include "platform/gui_render.h"
+#include "platform/paths.h"
 
 namespace gui {
 
@@ -44,11 +45,6 @@ std::string dialogFilter(const std::string& filter) {
     return out;
 }
 
-std::string baseName(const std::string& path) {
-    const std::size_t at = path.find_last_of("\\/:");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The buttons still held, as WM_*BUTTON* messages report them in wParam.
 bool anyButtonHeld(WPARAM keys) { return (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
 
@@ -62,7 +58,7 @@ public:
         // Only the name is offered, so that the dialog starts in InitialDir
         // whatever folder the preset name came from.
         std::vector<char> file(32768, '\0');
-        const std::string offered = baseName(dialog.FileName);
+        const std::string offered = platform::extractFileName(dialog.FileName);
         std::memcpy(file.data(), offered.data(), std::min(offered.size(), file.size() - 1));
 
         OPENFILENAMEA ofn{};

@@ -17,6 +17,8 @@ std::string extractFilePath(std::string_view path) {
     return {};
 }
 
+std::string extractFileName(std::string_view path) { return std::string(path.substr(extractFilePath(path).size())); }
+
 std::string extractFileExt(std::string_view path) {
     for (std::size_t i = path.size(); i > 0; --i) {
         char c = path[i - 1];

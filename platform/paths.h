@@ -12,6 +12,9 @@ std::string lowerAscii(std::string_view text);
 // The path up to and including its last folder delimiter; empty when it has none.
 std::string extractFilePath(std::string_view path);
 
+// The part after the last folder delimiter.
+std::string extractFileName(std::string_view path);
+
 // The extension with its dot, or empty; a dot inside a folder name does not count.
 std::string extractFileExt(std::string_view path);
 

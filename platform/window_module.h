@@ -38,7 +38,8 @@ typedef struct RidWindowModule {
     int version;
     /* A millisecond clock that never goes back. */
     unsigned long long (*now)(void);
-    /* filter is "name|pattern|...". Writes the chosen path, NUL-terminated,
+    /* filter is "name|pattern|..."; presetName is a bare file name offered in
+     * initialDir. Writes the chosen path, NUL-terminated,
      * into out; returns 1 when chosen, 0 when cancelled or it does not fit. */
     int (*runDialog)(int save, const char* filter, const char* initialDir, const char* presetName, char* out,
                      int outSize);
