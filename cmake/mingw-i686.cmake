@@ -3,9 +3,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(RIDTOOL_MINGW_PREFIX i686-w64-mingw32)
-# The posix flavour carries std::thread and friends; either links statically.
-find_program(CMAKE_CXX_COMPILER NAMES ${RIDTOOL_MINGW_PREFIX}-g++-posix ${RIDTOOL_MINGW_PREFIX}-g++ REQUIRED)
-find_program(CMAKE_C_COMPILER NAMES ${RIDTOOL_MINGW_PREFIX}-gcc-posix ${RIDTOOL_MINGW_PREFIX}-gcc)
+# The win32 thread model: the posix one links a threads library that imports
+# GetTickCount64, which Windows XP lacks. The tool starts no threads.
+find_program(CMAKE_CXX_COMPILER NAMES ${RIDTOOL_MINGW_PREFIX}-g++-win32 REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${RIDTOOL_MINGW_PREFIX}-gcc-win32 REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${RIDTOOL_MINGW_PREFIX}-windres)
 set(CMAKE_AR ${RIDTOOL_MINGW_PREFIX}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${RIDTOOL_MINGW_PREFIX}-ranlib CACHE FILEPATH "")

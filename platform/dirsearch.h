@@ -15,13 +15,18 @@ struct FoundEntry {
 // The entries of a folder whose names match the last part of pathPattern,
 // e.g. "/game/potisky/*.swf". Entries of every kind are reported: files and
 // sub-folders, hidden ones too; "." and ".." are not. "*" matches any run of
-// characters, "?" exactly one, and letters A to Z match either case on every
-// target, as the game's own platform matches them. The order is unspecified.
-// A folder that does not exist gives no entries; one that cannot be read
-// throws IoError.
+// characters, "?" exactly one, and letters match either case as sameLetter
+// says. The order is unspecified. A folder that does not exist or cannot be
+// listed (no right to read it, a link loop) gives no entries: the search
+// never fails.
 std::vector<FoundEntry> findEntries(const std::string& pathPattern);
 
-// The name rule of that search, the same on every target.
+// The name rule of that search, the same on every target but for letter case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+// Whether two characters of names match as the target's file names do: on
+// Windows as its case-insensitive comparison for the user's code page has it,
+// elsewhere ignoring the case of A to Z only.
+bool sameLetter(char a, char b);
 
 }  // namespace platform

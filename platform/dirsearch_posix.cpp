@@ -3,22 +3,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "platform/dirsearch.h"
-#include "platform/os.h"
 #include "platform/paths.h"
 
 namespace platform {
 
 namespace {
 
-
-[[noreturn]] void fail(const std::string& folder) {
-    throw IoError("cannot read folder " + folder + ": " + std::strerror(errno));
-}
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isFolder(DIR* dir, const dirent* e) {
     if (e->d_type == DT_DIR) return true;
@@ -30,29 +25,24 @@ bool isFolder(DIR* dir, const dirent* e) {
 
 }  // namespace
 
+bool sameLetter(char a, char b) { return foldAscii(a) == foldAscii(b); }
+
 std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
     const std::string folder = extractFilePath(pathPattern);
     const std::string_view pattern = std::string_view(pathPattern).substr(folder.size());
     const std::string openPath = folder.empty() ? std::string(".") : folder;
 
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(openPath.c_str()), ::closedir);
-    if (!dir) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        fail(openPath);
-    }
+    if (!dir) return {};
     std::vector<FoundEntry> found;
     for (;;) {
         errno = 0;
         const dirent* e = ::readdir(dir.get());
-        if (!e) {
-            if (errno != 0) fail(openPath);
-            break;
-        }
+        if (!e) return errno == 0 ? found : std::vector<FoundEntry>{};
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
         if (matchesWildcard(pattern, name)) found.push_back({std::string(name), isFolder(dir.get(), e)});
     }
-    return found;
 }
 
 }  // namespace platform

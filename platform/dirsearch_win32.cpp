@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/dirsearch.h"
-#include "platform/os.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -21,6 +20,14 @@ struct SearchHandle {
 
 }  // namespace
 
+// As the file system folds names, through the user's code page.
+bool sameLetter(char a, char b) {
+    if (a == b) return true;
+    char pair[2] = {a, b};
+    ::CharUpperBuffA(pair, 2);
+    return pair[0] == pair[1];
+}
+
 std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
     const std::string folder = extractFilePath(pathPattern);
     const std::string_view pattern = std::string_view(pathPattern).substr(folder.size());
@@ -28,15 +35,8 @@ std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
 
     WIN32_FIND_DATAA data{};
     SearchHandle search{::FindFirstFileA(pathPattern.c_str(), &data)};
-    if (search.h == INVALID_HANDLE_VALUE) {
-        DWORD code = ::GetLastError();
-        // No such folder, a file in the folder's place, or simply no match.
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_NO_MORE_FILES ||
-            code == ERROR_DIRECTORY || code == ERROR_INVALID_NAME)
-            return {};
-        throw IoError("cannot read folder " + (folder.empty() ? std::string(".") : folder) + ": error " +
-                      std::to_string(code));
-    }
+    // No such folder, a file in its place, no right to list it, or simply no match.
+    if (search.h == INVALID_HANDLE_VALUE) return {};
     std::vector<FoundEntry> found;
     do {
         const std::string_view name = data.cFileName;
@@ -45,9 +45,7 @@ std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
         // "long.mjox" through "LONG~1.MJO"); the long name alone must match.
         if (matchesWildcard(pattern, name)) found.push_back({std::string(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFileA(search.h, &data));
-    if (DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES)
-        throw IoError("cannot read folder " + folder + ": error " + std::to_string(code));
-    return found;
+    return ::GetLastError() == ERROR_NO_MORE_FILES ? found : std::vector<FoundEntry>{};
 }
 
 }  // namespace platform

@@ -25,13 +25,18 @@ char pathSeparator();
 bool isPathDelimiter(char c);
 
 bool fileExists(const std::string& path);
+bool isFolder(const std::string& path);
 
 enum class FileAttributes { missing, writable, readOnly, unreadable };
 FileAttributes fileAttributes(const std::string& path);
 
-// Replaces the whole content of a file, creating it when missing. Writes a
-// temporary file beside the target and renames it over, so that a crash never
-// leaves a torn file. A read-only target is refused like an unwritable one.
+// Replaces the whole content of a file, creating it when missing, and returns
+// once the new bytes are on disk. Writes a temporary file beside the target
+// and renames it over, so that a crash never leaves a torn file; the file
+// keeps its mode (a new one gets the user's default) and, through a link,
+// the link stays and its target is replaced. Where the folder lets files be
+// written but not created, the file is rewritten in place. A read-only target
+// is refused like an unwritable one.
 void replaceFile(const std::string& path, std::string_view content);
 
 std::uint32_t processId();
@@ -44,7 +49,9 @@ namespace platform {
 
 // Runs a program with its arguments and waits for it; standard error goes to
 // errorFile when one is named. The result is the program's exit code, or -1
-// when it could not run or was killed.
-int runProgram(const std::vector<std::string>& argv, const std::string& errorFile = {});
+// when it could not run or was killed. With killAfterMicroseconds, the program
+// is killed outright at that moment if it still runs, as a power cut would.
+int runProgram(const std::vector<std::string>& argv, const std::string& errorFile = {},
+               long killAfterMicroseconds = -1);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/os.h"
 #include "platform/paths.h"
@@ -48,6 +49,11 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 FileAttributes fileAttributes(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileAttributes::missing : FileAttributes::unreadable;
@@ -56,44 +62,105 @@ FileAttributes fileAttributes(const std::string& path) {
     return FileAttributes::writable;
 }
 
+namespace {
+
+// The file a path names once every link on its end is followed; a link to a
+// missing file names the file that writing through it would create.
+std::string followLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (hops == 40) {
+            errno = ELOOP;
+            fail("cannot write", path);
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n < 0) fail("cannot write", path);
+        target.resize(static_cast<std::size_t>(n));
+        at = target.front() == '/' ? target : extractFilePath(at) + target;
+    }
+}
+
+void syncAndClose(int fd, const std::string& path) {
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        fail("cannot write", path);
+    }
+    if (::close(fd) != 0) fail("cannot write", path);
+}
+
+// The way the game's files were always written, for a folder that takes no
+// new files: over the old bytes, then cut to length.
+void rewriteInPlace(const std::string& path, std::string_view content) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot write", path);
+    try {
+        writeAll(fd, content, path);
+        if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) fail("cannot write", path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    syncAndClose(fd, path);
+}
+
+// A rename is on disk only once its folder is.
+void syncFolder(const std::string& path) {
+    const std::string folder = extractFilePath(path);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail("cannot write", path);
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        ::close(fd);
+        fail("cannot write", path);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
 void replaceFile(const std::string& path, std::string_view content) {
-    mode_t mode = 0666;
-    switch (fileAttributes(path)) {
+    const std::string target = followLinks(path);
+    struct stat old {};
+    switch (fileAttributes(target)) {
         case FileAttributes::readOnly:
             errno = EACCES;
             fail("cannot write", path);
         case FileAttributes::unreadable:
             fail("cannot write", path);
-        case FileAttributes::writable: {
-            struct stat st {};
-            if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+        case FileAttributes::writable:
+            if (::stat(target.c_str(), &old) != 0) fail("cannot write", path);
             break;
-        }
         case FileAttributes::missing:
             break;
     }
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write", path);
+    const bool exists = old.st_nlink != 0;
+    const std::string temp = temporaryNameFor(target);
+    // What an interrupted run left is ours to replace.
+    ::unlink(temp.c_str());
+    // A new file gets the user's default mode; a replaced one its old mode below.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0) {
+        if (exists && (errno == EACCES || errno == EPERM)) return rewriteInPlace(target, content);
+        fail("cannot write", path);
+    }
     try {
         writeAll(fd, content, temp);
-        if (::fchmod(fd, mode & 0777) != 0) fail("cannot write", temp);
-        // No fsync: the rename below keeps a crash from tearing the file, as on Win32.
+        if (exists) {
+            if (::fchmod(fd, old.st_mode & 07777) != 0) fail("cannot write", temp);
+            // Only a privileged user can give the file back to its owner; anyone else owns it already.
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+        syncAndClose(std::exchange(fd, -1), temp);
+        if (::rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace", path);
     } catch (...) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        fail("cannot write", temp);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        fail("cannot replace", path);
-    }
+    syncFolder(target);
 }
 
 std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
@@ -113,6 +180,7 @@ std::uint32_t utcMillisecondOfDay() {
 
 }  // namespace platform
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -120,7 +188,7 @@ extern char** environ;
 
 namespace platform {
 
-int runProgram(const std::vector<std::string>& argv, const std::string& errorFile) {
+int runProgram(const std::vector<std::string>& argv, const std::string& errorFile, long killAfterMicroseconds) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -132,6 +200,13 @@ int runProgram(const std::vector<std::string>& argv, const std::string& errorFil
     int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
+    if (killAfterMicroseconds >= 0) {
+        timespec pause{killAfterMicroseconds / 1000000, killAfterMicroseconds % 1000000 * 1000};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+        // An ended program stays a zombie until waited for: its id is not reused.
+        ::kill(pid, SIGKILL);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;

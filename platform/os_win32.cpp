@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/os.h"
 #include "platform/paths.h"
@@ -60,6 +61,11 @@ bool isPathDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 bool fileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool isFolder(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FileAttributes fileAttributes(const std::string& path) {
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -70,15 +76,45 @@ FileAttributes fileAttributes(const std::string& path) {
     return (attributes & FILE_ATTRIBUTE_READONLY) ? FileAttributes::readOnly : FileAttributes::writable;
 }
 
+namespace {
+
+void writeAll(HANDLE h, std::string_view content) {
+    while (!content.empty()) {
+        DWORD chunk = content.size() > 0x10000000u ? 0x10000000u : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!::WriteFile(h, content.data(), chunk, &written, nullptr) || written == 0) throw ::GetLastError();
+        content.remove_prefix(written);
+    }
+}
+
+// The way the game's files were always written, for a folder that takes no
+// new files: over the old bytes, then cut to length, then to disk.
+void rewriteInPlace(const std::string& path, std::string_view content) {
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fail("cannot write", path);
+    try {
+        writeAll(h, content);
+        if (!::SetEndOfFile(h) || !::FlushFileBuffers(h)) throw ::GetLastError();
+    } catch (DWORD code) {
+        ::CloseHandle(h);
+        fail("cannot write", path, code);
+    }
+    if (!::CloseHandle(h)) fail("cannot write", path);
+}
+
+}  // namespace
+
 void replaceFile(const std::string& path, std::string_view content) {
     DWORD keep = FILE_ATTRIBUTE_NORMAL;
+    bool exists = false;
     switch (fileAttributes(path)) {
         case FileAttributes::readOnly:
             fail("cannot write", path, ERROR_ACCESS_DENIED);
         case FileAttributes::unreadable:
             fail("cannot write", path);
         case FileAttributes::writable: {
-            // The new file wears the old one's hidden and system marks.
+            exists = true;
+            // Worn by the new file where the replace below cannot keep them itself.
             DWORD old = ::GetFileAttributesA(path.c_str());
             if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
                 keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
@@ -87,29 +123,28 @@ void replaceFile(const std::string& path, std::string_view content) {
         case FileAttributes::missing:
             break;
     }
-    const std::string temp = path + ".tmp" + std::to_string(::GetCurrentProcessId());
-    HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, keep, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail("cannot write", path);
-    auto discard = [&](const std::string& what, const std::string& name) {
-        DWORD code = ::GetLastError();
+    const std::string temp = temporaryNameFor(path);
+    // What an interrupted run left is ours to replace.
+    ::DeleteFileA(temp.c_str());
+    HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return rewriteInPlace(path, content);
+        fail("cannot write", path);
+    }
+    try {
+        writeAll(h, content);
+        if (!::FlushFileBuffers(h)) throw ::GetLastError();
+        if (!::CloseHandle(std::exchange(h, INVALID_HANDLE_VALUE))) throw ::GetLastError();
+        // ReplaceFile keeps the old file's attributes, security and creation time.
+        if (!(exists && ::ReplaceFileA(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                       nullptr)) &&
+            !::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw ::GetLastError();
+    } catch (DWORD code) {
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
         ::DeleteFileA(temp.c_str());
-        fail(what, name, code);
-    };
-    while (!content.empty()) {
-        DWORD chunk = content.size() > 0x10000000u ? 0x10000000u : static_cast<DWORD>(content.size());
-        DWORD written = 0;
-        if (!::WriteFile(h, content.data(), chunk, &written, nullptr) || written == 0) discard("cannot write", temp);
-        content.remove_prefix(written);
+        fail("cannot write", path, code);
     }
-    if (!::FlushFileBuffers(h)) discard("cannot write", temp);
-    if (!::CloseHandle(h)) {
-        h = INVALID_HANDLE_VALUE;
-        discard("cannot write", temp);
-    }
-    h = INVALID_HANDLE_VALUE;
-    if (!::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        discard("cannot replace", path);
 }
 
 std::uint32_t processId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
@@ -124,7 +159,7 @@ std::uint32_t utcMillisecondOfDay() {
 
 // Nothing in the tool starts programs on Windows; the tests that do run on
 // the build machine.
-int runProgram(const std::vector<std::string>& argv, const std::string&) {
+int runProgram(const std::vector<std::string>& argv, const std::string&, long) {
     throw IoError("cannot run " + (argv.empty() ? std::string("a program") : argv.front()) +
                   ": starting programs is not supported on Windows");
 }

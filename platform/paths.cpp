@@ -28,6 +28,13 @@ std::string extractFileExt(std::string_view path) {
     return {};
 }
 
+std::string temporaryNameFor(std::string_view path) {
+    std::string temp(path);
+    if (extractFileName(path).empty()) return temp + "~";
+    temp.back() = temp.back() == '~' ? '#' : '~';
+    return temp;
+}
+
 std::string joinGamePath(std::string_view folder, std::string_view relative) {
     std::string out(folder);
     for (char c : relative) out += (c == '\\') ? pathSeparator() : c;

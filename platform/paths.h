@@ -18,6 +18,12 @@ std::string extractFileName(std::string_view path);
 // The extension with its dot, or empty; a dot inside a folder name does not count.
 std::string extractFileExt(std::string_view path);
 
+// The one temporary name beside a file that replaces it: as short as the
+// file's own name, so a path near the length limit still fits, and fixed, so
+// a later run takes over what an interrupted one left. Its last character
+// differs, so "*.mjo" never lists it.
+std::string temporaryNameFor(std::string_view path);
+
 // Folder (with its trailing separator) joined with a relative name whose
 // folders are written with "\" as the game writes them.
 std::string joinGamePath(std::string_view folder, std::string_view relative);

@@ -1,7 +1,6 @@
 #include "platform/textfile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "platform/os.h"
@@ -11,8 +10,7 @@ namespace platform {
 // C streams: the tool starts often and reads little, and they need none of the
 // C++ stream machinery set up first.
 TextReader::TextReader(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw IoError("cannot open " + path + ": it is a folder");
+    if (isFolder(path)) throw IoError("cannot open " + path + ": it is a folder");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) throw IoError("cannot open " + path);
     char chunk[8192];

@@ -2,12 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
 // Greedy match that returns to the last "*" on a mismatch; one such point
 // is enough when "?" is the only other wildcard.
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
@@ -17,7 +11,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             afterStar = ++p;
             starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || sameLetter(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (afterStar != none) {

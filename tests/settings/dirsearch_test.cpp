@@ -72,14 +72,17 @@ TEST_F(FolderSearch, MissingFolderOrFileAsFolderGivesNothing) {
     EXPECT_TRUE(names("b.mjo/*").empty());
 }
 
-TEST_F(FolderSearch, UnreadableFolderThrows) {
+TEST_F(FolderSearch, FolderThatCannotBeListedGivesNothing) {
+    fs::create_directory_symlink("loop", dir_ / "loop");
+    EXPECT_TRUE(names("loop/*").empty());
     fs::create_directory(dir_ / "closed");
     std::ofstream(dir_ / "closed" / "a.swf") << "x";
     fs::permissions(dir_ / "closed", fs::perms::none);
     std::error_code ec;
     fs::directory_iterator probe(dir_ / "closed", ec);
-    if (!ec) GTEST_SKIP() << "this user may read an unreadable folder";
-    EXPECT_THROW(platform::findEntries((dir_ / "closed" / "*.swf").string()), platform::IoError);
+    if (ec) {
+        EXPECT_TRUE(names("closed/*.swf").empty());
+    }
     fs::permissions(dir_ / "closed", fs::perms::owner_all);
 }
 

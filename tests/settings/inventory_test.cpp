@@ -103,22 +103,62 @@ TEST(FolderInventory, FolderInPlaceOfSettingsFileIsAnError) {
     EXPECT_EQ(game.listing(), (std::vector<std::string>{"b.mjo", "nastav.txt/"}));
 }
 
-TEST(FolderInventory, UnreadableSkinFolderIsAnError) {
+// A folder that cannot be listed holds no match: the inventory goes on to the
+// end, skins repaired. Each case spoils one folder in its own way.
+struct UnlistableCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string folder;  // the folder spoilt
+    bool linkLoop;       // a link to itself, else a folder without the right to read it
+    std::string after;
+};
+
+const UnlistableCase unlistableCases[] = {
+    {"SkinFolderLinkLoop", {"b.mjo"}, "potisky", true, head + "&potisk=potisky.swf&upo=1&mah=b,&ptsk=&odm="},
+    {"SkinFolderUnreadable", {"b.mjo", "potisky/modre.swf"}, "potisky", false,
+     head + "&potisk=potisky.swf&upo=1&mah=b,&ptsk=&odm="},
+    {"RewardFolderLinkLoopSkinStillRepaired", {"b.mjo", "potisky/modre.swf"}, "odmeny", true,
+     head + "&potisk=modre.swf&upo=1&mah=b,&ptsk=modre,&odm="},
+    {"RewardFolderUnreadableSkinStillRepaired", {"b.mjo", "potisky/modre.swf", "odmeny/a.swf"}, "odmeny", false,
+     head + "&potisk=modre.swf&upo=1&mah=b,&ptsk=modre,&odm="},
+};
+
+void PrintTo(const UnlistableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnlistableFolder : public ::testing::TestWithParam<UnlistableCase> {};
+
+TEST_P(UnlistableFolder, CountsAsEmpty) {
+    const UnlistableCase& c = GetParam();
+    std::vector<std::string> wrapper;
     GameFolder game;
-    fill(game, {"b.mjo", "potisky/modre.swf"});
-    fs::permissions(game.path("potisky"), fs::perms::none);
-    std::error_code readable;
-    fs::directory_iterator probe(game.path("potisky"), readable);
-    if (!readable) {
-        fs::permissions(game.path("potisky"), fs::perms::owner_all);
-        GTEST_SKIP() << "this user may read an unreadable folder";
+    fill(game, c.entries);
+    if (c.linkLoop) {
+        fs::create_directory_symlink(c.folder, game.path(c.folder));
+    } else {
+        const auto asUser = testing_support::unprivileged();
+        if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
+        wrapper = *asUser;
+        fs::permissions(game.dir(), fs::perms::all);
+        fs::permissions(game.path(c.folder), fs::perms::none);
     }
-    EXPECT_NE(game.run({"init"}), 0);
-    const std::string& err = game.lastError();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    fs::permissions(game.path("potisky"), fs::perms::owner_all);
-    // The layouts were written before the skins were looked for.
-    EXPECT_EQ(game.read("nastav.txt"), head + "&potisk=potisky.swf&upo=1&mah=b,");
+    EXPECT_EQ(game.run({"init"}, wrapper), 0) << game.lastError();
+    if (!c.linkLoop) fs::permissions(game.path(c.folder), fs::perms::owner_all);
+    EXPECT_EQ(game.read("nastav.txt"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Init, UnlistableFolder, ::testing::ValuesIn(unlistableCases),
+                         [](const ::testing::TestParamInfo<UnlistableCase>& info) { return std::string(info.param.name); });
+
+// Windows matches names whatever their case, accented letters included, and
+// so must the test whether the chosen skin is there.
+TEST(FolderInventory, SkinFoundWhateverTheCaseOfItsAccentedLetters) {
+    if (!testing_support::tool().windowsPaths) GTEST_SKIP() << "names beyond A to Z keep their case here";
+    GameFolder game;
+    // E acute in capitals and in small letters, in the code page of the tests' Windows.
+    fill(game, {"potisky/\xC9" "clair.swf", "potisky/modre.swf"});
+    game.write("nastav.txt", "potisk=\xE9" "clair.swf");
+    ASSERT_EQ(game.run({"init"}), 0) << game.lastError();
+    EXPECT_EQ(game.read("nastav.txt"), "potisk=\xE9" "clair.swf&mah=&ptsk=\xC9" "clair,modre,&upo=1&odm=");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,15 +79,6 @@ void expectOneLineError(const GameFolder& game) {
     EXPECT_EQ(err.back(), '\n') << err;
 }
 
-// Whether this process may create files in a folder that has lost its write
-// bits; a privileged user may, and then such a check proves nothing.
-bool writesIgnorePermissions(const fs::path& folder) {
-    const fs::path probe = folder / "probe";
-    bool created = static_cast<bool>(std::ofstream(probe));
-    fs::remove(probe);
-    return created;
-}
-
 TEST(SettingsFileWrite, NewFileTakesThePlaceOfTheOld) {
     // A file rewritten in place would show the new text through a second name
     // of the same file; one renamed over it leaves the old text there.
@@ -112,37 +102,81 @@ TEST(SettingsFileWrite, ReadOnlyFileRefusedAndKept) {
     EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
 }
 
-TEST(SettingsFileWrite, ReadOnlyFolderKeepsFileAndLeavesNoTemporary) {
+// Installers leave folders where the user may write the game's files but not
+// create new ones; there the file is written over in place, as it always was.
+TEST(SettingsFileWrite, FolderThatTakesNoNewFilesGetsTheFileRewrittenInPlace) {
+    const auto asUser = testing_support::unprivileged();
+    if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
     GameFolder game;
     game.write("nastav.txt", "a=1&b=2");
+    fs::create_hard_link(game.path("nastav.txt"), game.path("old"));
+    fs::permissions(game.path("nastav.txt"), fs::perms::all);
     fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (writesIgnorePermissions(game.dir())) GTEST_SKIP() << "this user may write into a read-only folder";
-    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
-    expectOneLineError(game);
-    EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
-    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
+    ASSERT_EQ(game.run({"zmena", "a", "22"}, *asUser), 0) << game.lastError();
+    EXPECT_EQ(game.read("nastav.txt"), "a=22&b=2");
+    EXPECT_EQ(game.read("old"), "a=22&b=2");
+    EXPECT_EQ(game.listing(), (std::vector<std::string>{"nastav.txt", "old"}));
 }
 
 TEST(SettingsFileWrite, ReadOnlyFolderWithoutFileCreatesNothing) {
+    const auto asUser = testing_support::unprivileged();
+    if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
     GameFolder game;
     fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (writesIgnorePermissions(game.dir())) GTEST_SKIP() << "this user may write into a read-only folder";
-    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    EXPECT_NE(game.run({"zmena", "a", "2"}, *asUser), 0);
     expectOneLineError(game);
     EXPECT_TRUE(game.listing().empty());
 }
 
 TEST(SettingsFileWrite, UnreadableFileKept) {
+    const auto asUser = testing_support::unprivileged();
+    if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
     GameFolder game;
     game.write("nastav.txt", "a=1&b=2");
     fs::permissions(game.path("nastav.txt"), fs::perms::none);
-    if (std::ifstream(game.path("nastav.txt"))) GTEST_SKIP() << "this user may read an unreadable file";
-    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
+    EXPECT_NE(game.run({"zmena", "a", "2"}, *asUser), 0);
     expectOneLineError(game);
     fs::permissions(game.path("nastav.txt"), fs::perms::owner_read);
     EXPECT_EQ(game.read("nastav.txt"), "a=1&b=2");
+}
+
+TEST(SettingsFileWrite, NewFileHonoursTheUmaskReplacedFileKeepsItsMode) {
+    if (testing_support::tool().windowsPaths) GTEST_SKIP() << "Windows files have no modes";
+    GameFolder game;
+    ASSERT_EQ(game.run({"zmena", "a", "1"}, testing_support::withUmask("027")), 0) << game.lastError();
+    EXPECT_EQ(fs::status(game.path("nastav.txt")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms unusual = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(game.path("nastav.txt"), unusual);
+    ASSERT_EQ(game.run({"zmena", "a", "2"}, testing_support::withUmask("077")), 0) << game.lastError();
+    EXPECT_EQ(fs::status(game.path("nastav.txt")).permissions(), unusual);
+    EXPECT_EQ(game.read("nastav.txt"), defaults + "&a=2");
+}
+
+// A settings file kept elsewhere through a link stays linked: the file it
+// names gets the new text.
+TEST(SettingsFileWrite, LinkKeptAndItsTargetReplaced) {
+    if (testing_support::tool().windowsPaths) GTEST_SKIP() << "links are not followed on Windows";
+    GameFolder game;
+    game.write("data/settings", "a=1&b=2");
+    fs::create_symlink("data/settings", game.path("nastav.txt"));
+    ASSERT_EQ(game.run({"zmena", "b", "3"}), 0) << game.lastError();
+    EXPECT_TRUE(fs::is_symlink(game.path("nastav.txt")));
+    EXPECT_EQ(game.read("data/settings"), "a=1&b=3");
+    EXPECT_EQ(game.listing(), (std::vector<std::string>{"data/", "data/settings", "nastav.txt"}));
+}
+
+// The temporary file has one name per target: what an interrupted run left
+// is taken over and gone after the next one.
+TEST(SettingsFileWrite, TemporaryLeftByAnInterruptedRunIsTakenOver) {
+    GameFolder game;
+    game.write("nastav.txt", "a=1");
+    game.write("nastav.tx~", "a=half of a");
+    ASSERT_EQ(game.run({"zmena", "a", "2"}), 0) << game.lastError();
+    EXPECT_EQ(game.read("nastav.txt"), "a=2");
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
 }
 
 TEST(SettingsFileWrite, FolderInPlaceOfFileIsAnError) {

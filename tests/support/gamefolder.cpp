@@ -67,7 +67,7 @@ bool GameFolder::exists(const std::string& relative) const { return fs::exists(p
 std::vector<std::string> GameFolder::listing() const {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-        std::string name = fs::relative(e.path(), dir_).generic_string();
+        std::string name = e.path().lexically_relative(dir_).generic_string();
         if (name == tool().name) continue;
         names.push_back(e.is_directory() ? name + "/" : name);
     }
@@ -88,15 +88,46 @@ std::string toolPath(const std::string& arg, const fs::path& dir) {
 
 }  // namespace
 
-int GameFolder::run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = tool().runner;
+std::vector<std::string> GameFolder::commandLine(const std::vector<std::string>& args,
+                                                 const std::vector<std::string>& wrapper) const {
+    std::vector<std::string> argv = wrapper;
+    argv.insert(argv.end(), tool().runner.begin(), tool().runner.end());
     argv.push_back((dir_ / tool().name).string());
     for (const std::string& a : args) argv.push_back(toolPath(a, dir_));
+    return argv;
+}
+
+int GameFolder::run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper) {
     fs::path err = dir_.parent_path() / (dir_.filename().string() + ".stderr");
-    int rc = platform::runProgram(argv, err.string());
+    int rc = platform::runProgram(commandLine(args, wrapper), err.string());
     lastError_ = fs::exists(err) ? readFile(err) : std::string();
     fs::remove(err);
     return rc;
+}
+
+void GameFolder::runKilledAfter(const std::vector<std::string>& args, long microseconds) {
+    platform::runProgram(commandLine(args, {}), "/dev/null", microseconds);
+}
+
+bool privileged() {
+    static const bool result = [] {
+        GameFolder probe;
+        fs::permissions(probe.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        return static_cast<bool>(std::ofstream(probe.path("probe")));
+    }();
+    return result;
+}
+
+std::optional<std::vector<std::string>> unprivileged() {
+    if (!privileged()) return std::vector<std::string>{};
+    // Another user cannot run wine in this user's prefix.
+    if (!tool().runner.empty()) return std::nullopt;
+    return std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+std::vector<std::string> withUmask(const std::string& mask) {
+    return {"sh", "-c", "umask " + mask + " && exec \"$0\" \"$@\""};
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,31 @@ public:
     std::vector<std::string> listing() const;
 
     // Runs the tool in this folder with the arguments; returns its exit code.
-    int run(const std::vector<std::string>& args);
+    // A wrapper is a command line that the tool's own is appended to.
+    int run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {});
+    // The same, killed outright after the given time if it still runs.
+    void runKilledAfter(const std::vector<std::string>& args, long microseconds);
     const std::string& lastError() const { return lastError_; }  // its standard error
 
 private:
+    std::vector<std::string> commandLine(const std::vector<std::string>& args,
+                                         const std::vector<std::string>& wrapper) const;
+
     std::filesystem::path dir_;
     std::string lastError_;
 };
 
 std::string readFile(const std::filesystem::path& p);
+
+// Whether this process may write where permissions forbid it (root may).
+bool privileged();
+
+// A wrapper that runs the tool as a user without privileges, for checks that
+// a privileged user would pass whatever the permissions; empty when this
+// process has none to drop. Absent when they cannot be dropped for the tool.
+std::optional<std::vector<std::string>> unprivileged();
+
+// A wrapper that runs the tool with the given file-creation mask (octal).
+std::vector<std::string> withUmask(const std::string& mask);
 
 }  // namespace testing_support
