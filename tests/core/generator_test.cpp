@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/core/layout_replay.h"
@@ -109,4 +110,39 @@ TEST(Modes, OnlyAnExactModeWordDoesAnything) {
         EXPECT_EQ(game.read("a.mjo"), twoTiles);
         EXPECT_EQ(game.listing(), std::vector<std::string>{"a.mjo"});
     }
+}
+
+// Killed at any instant, as by a power cut, a run leaves the layout whole: the
+// old file or a complete new one. The one temporary name it may leave is
+// taken over by the next run, so none pile up.
+TEST(GeneratorKilled, LeavesTheFileWholeAndNoTemporaryBehind) {
+    const auto tiles = replay::readCorpusLayout(corpus().front().string());
+    const std::string original = replay::minimalLayoutFile(tiles);
+    GameFolder game;
+    game.write("t.mjo", original);
+    const std::vector<std::string> args = {"generator", game.path("t.mjo").string()};
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(game.run(args), 0) << game.lastError();
+    const long runMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+
+    const int kills = 150;
+    int temporariesLeft = 0;
+    for (int i = 0; i < kills; ++i) {
+        game.runKilledAfter(args, runMicroseconds * 3 / 2 * i / kills);
+        const std::string now = game.read("t.mjo");
+        if (now != original) {
+            ASSERT_EQ(replay::checkDealtFile(now, tiles), std::vector<std::string>{}) << "kill " << i;
+        }
+        const auto listing = game.listing();
+        if (listing.size() == 2) {
+            ASSERT_EQ(listing, (std::vector<std::string>{"t.mjo", "t.mj~"})) << "kill " << i;
+            ++temporariesLeft;
+        } else {
+            ASSERT_EQ(listing, std::vector<std::string>{"t.mjo"}) << "kill " << i;
+        }
+    }
+    ASSERT_EQ(game.run(args), 0) << game.lastError();
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"t.mjo"}) << temporariesLeft << " kills left a temporary";
 }

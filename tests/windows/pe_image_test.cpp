@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,22 @@ public:
             for (std::size_t d = offsetOf(u32(optional_ + 96 + 13 * 8)); u32(d + 4) != 0; d += 32)
                 names.push_back(cString(offsetOf(u32(d + 4))));
         return names;
+    }
+
+    // Every function imported by name, per DLL in lower case; ordinals as "#n".
+    std::map<std::string, std::vector<std::string>> importedFunctions() const {
+        std::map<std::string, std::vector<std::string>> functions;
+        if (u32(optional_ + 92) < 2) return functions;
+        for (std::size_t d = offsetOf(u32(optional_ + 96 + 8)); d != 0 && u32(d + 12) != 0; d += 20) {
+            auto& names = functions[platform::lowerAscii(cString(offsetOf(u32(d + 12))))];
+            const std::uint32_t lookup = u32(d) != 0 ? u32(d) : u32(d + 16);
+            for (std::size_t t = offsetOf(lookup); u32(t) != 0; t += 4) {
+                const std::uint32_t thunk = u32(t);
+                names.push_back(thunk & 0x80000000u ? "#" + std::to_string(thunk & 0xFFFFu)
+                                                    : cString(offsetOf(thunk) + 2));
+            }
+        }
+        return functions;
     }
 
 private:
@@ -100,4 +118,71 @@ TEST(WindowsExecutable, ImportsOnlyWindowsOwnDlls) {
         EXPECT_TRUE(imported.count(needed)) << needed << " is not imported";
 }
 
+// Functions that the DLLs of Windows XP SP3 export, on which a Flash game of
+// the tool's age still runs for some of its users: those the executables
+// import and some more, so that ordinary changes need no new entry. Only
+// names known to be there go in.
+const std::map<std::string, std::set<std::string>> windowsXpFunctions = {
+    {"kernel32.dll",
+     {"AttachConsole", "CloseHandle", "CompareStringA", "CompareStringW", "CreateEventA", "CreateFileA",
+      "CreateFileW", "CreateSemaphoreA", "CreateSemaphoreW", "DeleteCriticalSection", "DeleteFileA", "DeleteFileW",
+      "DuplicateHandle", "EnterCriticalSection", "ExitProcess", "FindClose", "FindFirstFileA", "FindFirstFileW",
+      "FindNextFileA", "FindNextFileW", "FlushFileBuffers", "FormatMessageA", "FormatMessageW", "FreeLibrary",
+      "GetACP", "GetCommandLineA", "GetCommandLineW", "GetConsoleMode", "GetConsoleOutputCP", "GetCurrentProcess",
+      "GetCurrentProcessId", "GetCurrentThread", "GetCurrentThreadId", "GetFileAttributesA", "GetFileAttributesW",
+      "GetFileAttributesExA", "GetFileSize", "GetFileSizeEx", "GetFileType", "GetFullPathNameA", "GetFullPathNameW",
+      "GetLastError", "GetLocalTime", "GetModuleFileNameA", "GetModuleFileNameW", "GetModuleHandleA",
+      "GetModuleHandleW", "GetProcAddress", "GetProcessHeap", "GetStartupInfoA", "GetStartupInfoW", "GetStdHandle",
+      "GetSystemInfo", "GetSystemTime", "GetSystemTimeAsFileTime", "GetTempPathA", "GetTickCount",
+      "GetVersionExA", "HeapAlloc", "HeapFree", "HeapReAlloc", "InitializeCriticalSection",
+      "InterlockedCompareExchange", "InterlockedDecrement", "InterlockedExchange", "InterlockedIncrement",
+      "IsDBCSLeadByteEx", "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryW", "LocalFree", "MoveFileExA",
+      "MoveFileExW", "MultiByteToWideChar", "QueryPerformanceCounter", "QueryPerformanceFrequency", "RaiseException",
+      "ReadFile", "ReleaseSemaphore", "ReplaceFileA", "ReplaceFileW", "ResetEvent", "SetConsoleMode",
+      "SetEndOfFile", "SetEvent", "SetFilePointer", "SetLastError", "SetUnhandledExceptionFilter", "Sleep",
+      "TlsAlloc", "TlsFree", "TlsGetValue", "TlsSetValue", "UnhandledExceptionFilter", "VirtualAlloc",
+      "VirtualFree", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleA",
+      "WriteConsoleW", "WriteFile"}},
+    {"user32.dll",
+     {"AdjustWindowRectEx", "BeginPaint", "CharLowerBuffA", "CharUpperBuffA", "CreateWindowExA", "DefWindowProcA",
+      "DestroyWindow", "DispatchMessageA", "DrawTextA", "EndPaint", "FillRect", "GetAsyncKeyState", "GetClientRect",
+      "GetCursorPos", "GetDC", "GetKeyState", "GetMessageA", "GetParent", "GetSystemMetrics", "GetWindowLongA",
+      "GetWindowRect", "InvalidateRect", "KillTimer", "LoadCursorA", "LoadIconA", "MessageBoxA", "MoveWindow",
+      "PeekMessageA", "PostMessageA", "PostQuitMessage", "RegisterClassA", "RegisterClassExA", "ReleaseCapture",
+      "ReleaseDC", "ScreenToClient", "SendMessageA", "SetCapture", "SetCursor", "SetTimer", "SetWindowLongA",
+      "SetWindowPos", "SetWindowTextA", "ShowWindow", "SystemParametersInfoA", "TranslateMessage",
+      "UpdateWindow"}},
+    {"gdi32.dll",
+     {"BitBlt", "CreateCompatibleBitmap", "CreateCompatibleDC", "CreateDIBSection", "CreateFontA",
+      "CreateFontIndirectA", "CreatePen", "CreateSolidBrush", "DeleteDC", "DeleteObject", "GdiFlush", "GetDIBits",
+      "GetStockObject", "LineTo", "MoveToEx", "Rectangle", "SelectObject", "SetBkColor", "SetBkMode", "SetDIBits",
+      "SetPixel", "SetTextColor", "StretchBlt", "TextOutA"}},
+    {"comdlg32.dll", {"CommDlgExtendedError", "GetOpenFileNameA", "GetSaveFileNameA"}},
+    {"msvcrt.dll",
+     {"__getmainargs", "__initenv", "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__environ",
+      "__p__fmode", "__set_app_type", "__setusermatherr", "_amsg_exit", "_assert", "_cexit", "_close", "_errno",
+      "_exit", "_fdopen", "_fileno", "_get_osfhandle", "_initterm", "_iob", "_isatty", "_lock",
+      "_lseeki64", "_onexit", "_open", "_read", "_setjmp3", "_setmode", "_snprintf", "_strdup", "_telli64",
+      "_ultoa", "_unlock", "_vsnprintf", "_write", "abort", "atexit", "atoi", "calloc", "exit", "fclose", "feof",
+      "ferror", "fflush", "fgetc", "fgets", "fopen", "fprintf", "fputc", "fputs", "fread", "free", "freopen",
+      "fseek", "ftell", "fwrite", "getc", "getenv", "isspace", "iswctype", "localeconv", "longjmp", "malloc",
+      "memchr", "memcmp", "memcpy", "memmove", "memset", "printf", "putc", "putchar", "puts", "qsort", "realloc",
+      "setlocale", "setvbuf", "signal", "sprintf", "strchr", "strcmp", "strcoll", "strerror", "strftime", "strlen",
+      "strncmp", "strrchr", "strstr", "strtol", "strtoul", "strxfrm", "tolower", "toupper", "towlower", "towupper",
+      "ungetc", "vfprintf", "wcscmp", "wcscoll", "wcslen", "wcsftime", "wcsxfrm"}},
+};
+
 }  // namespace
+
+TEST(WindowsExecutable, ImportsNothingThatWindowsXpLacks) {
+    const std::filesystem::path folder = std::filesystem::path(RIDTOOL_WIN32_EXE).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".exe") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        for (const auto& [dll, functions] : PeImage(testing_support::readFile(entry.path())).importedFunctions()) {
+            const auto xp = windowsXpFunctions.find(dll);
+            ASSERT_NE(xp, windowsXpFunctions.end()) << dll << " is not on the list of Windows XP's DLLs";
+            for (const std::string& f : functions) EXPECT_TRUE(xp->second.count(f)) << dll << " " << f;
+        }
+    }
+}
