@@ -1,6 +1,7 @@
 // The generator mode as the game runs it, a whole process on a 144-tile
-// layout, beside `cp` of the same file, both started in one loop. Reported:
-// the time of each and their ratio (target: the generator within 1.5 x cp).
+// layout, beside a copy of the same file that forces it to disk as the tool
+// does (`dd conv=fsync`), both started in one loop. Reported: the time of each
+// and their ratio (target: the generator within 1.5 x the copy).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,22 +30,23 @@ std::string minimalLayoutFile(const Tiles& tiles) {
     return "manual=1&v=" + v + "&p=" + p + "&x=" + xs + "&y=" + ys;
 }
 
-void generatorBesideCp(benchmark::State& state, const std::string& layout) {
+void generatorBesideCopy(benchmark::State& state, const std::string& layout) {
     fs::path dir = fs::temp_directory_path() / ("ridtool-process-bench-" + std::to_string(platform::processId()));
     fs::create_directories(dir);
     const std::string target = (dir / "layout.mjo").string();
     const std::string copy = (dir / "copy.mjo").string();
     std::ofstream(target) << minimalLayoutFile(readCorpusLayout(std::string(RIDTOOL_LAYOUTS) + "/" + layout));
     using clock = std::chrono::steady_clock;
-    clock::duration generator{}, cp{};
+    clock::duration generator{}, copying{};
     for (auto _ : state) {
         auto t0 = clock::now();
         if (platform::runProgram({RIDTOOL_BINARY, "generator", target}) != 0) state.SkipWithError("generator failed");
         auto t1 = clock::now();
-        if (platform::runProgram({"cp", target, copy}) != 0) state.SkipWithError("cp failed");
+        if (platform::runProgram({"dd", "if=" + target, "of=" + copy, "conv=fsync", "status=none"}) != 0)
+            state.SkipWithError("the copy failed");
         auto t2 = clock::now();
         generator += t1 - t0;
-        cp += t2 - t1;
+        copying += t2 - t1;
     }
     std::ifstream in(target);
     std::string head(9, '\0');
@@ -53,16 +55,16 @@ void generatorBesideCp(benchmark::State& state, const std::string& layout) {
     fs::remove_all(dir);
     const double n = static_cast<double>(state.iterations());
     const double g = std::chrono::duration<double, std::milli>(generator).count() / n;
-    const double c = std::chrono::duration<double, std::milli>(cp).count() / n;
+    const double c = std::chrono::duration<double, std::milli>(copying).count() / n;
     state.counters["generator_ms"] = g;
-    state.counters["cp_ms"] = c;
+    state.counters["copy_ms"] = c;
     state.counters["ratio"] = g / c;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(generatorBesideCp, turtle, std::string("turtle.txt"))->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK_CAPTURE(generatorBesideCp, pyramids_walls, std::string("pyramids-walls.txt"))
+BENCHMARK_CAPTURE(generatorBesideCopy, turtle, std::string("turtle.txt"))->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(generatorBesideCopy, pyramids_walls, std::string("pyramids-walls.txt"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);
