@@ -179,6 +179,16 @@ TEST(SettingsFileWrite, TemporaryLeftByAnInterruptedRunIsTakenOver) {
     EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
 }
 
+// Windows takes paths of at most 259 characters; the temporary file must fit
+// wherever the settings file does.
+TEST(SettingsFileWrite, PathNearTheLengthLimit) {
+    GameFolder game(259);
+    game.write("nastav.txt", "a=1");
+    ASSERT_EQ(game.run({"zmena", "a", "2"}), 0) << game.lastError();
+    EXPECT_EQ(game.read("nastav.txt"), "a=2");
+    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
+}
+
 TEST(SettingsFileWrite, FolderInPlaceOfFileIsAnError) {
     GameFolder game;
     fs::create_directory(game.path("nastav.txt"));

@@ -37,11 +37,14 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-GameFolder::GameFolder() {
+GameFolder::GameFolder(std::size_t toolPathLength) {
     static std::atomic<unsigned> serial{0};
     std::random_device rd;
     dir_ = fs::temp_directory_path() /
            ("ridtool-test-" + std::to_string(rd()) + "-" + std::to_string(serial++));
+    // Under wine the path gains its drive, "Z:".
+    const std::size_t seen = dir_.string().size() + 1 + tool().name.size() + (tool().windowsPaths ? 2 : 0);
+    if (toolPathLength > seen) dir_ += std::string(toolPathLength - seen, 'x');
     fs::create_directories(dir_);
     fs::copy_file(tool().binary, dir_ / tool().name);
 }

@@ -23,7 +23,9 @@ const ToolUnderTest& tool();
 
 class GameFolder {
 public:
-    GameFolder();  // a fresh folder with the tool copied into it
+    // A fresh folder with the tool copied into it; with a length, its name is
+    // padded so that the tool's own path, as the tool sees it, is that long.
+    explicit GameFolder(std::size_t toolPathLength = 0);
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
