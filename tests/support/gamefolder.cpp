@@ -124,9 +124,13 @@ bool privileged() {
 
 std::optional<std::vector<std::string>> unprivileged() {
     if (!privileged()) return std::vector<std::string>{};
-    // Another user cannot run wine in this user's prefix.
-    if (!tool().runner.empty()) return std::nullopt;
-    return std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    std::vector<std::string> wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    if (tool().runner.empty()) return wrapper;
+    // Wine runs only in a prefix of the user's own.
+    const char* home = std::getenv("RIDTOOL_UNPRIVILEGED_WINEHOME");
+    if (!home || !fs::exists(fs::path(home) / "prefix")) return std::nullopt;
+    wrapper.insert(wrapper.end(), {"env", "HOME=" + std::string(home), "WINEPREFIX=" + std::string(home) + "/prefix"});
+    return wrapper;
 }
 
 std::vector<std::string> withUmask(const std::string& mask) {
