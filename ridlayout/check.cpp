@@ -281,20 +281,20 @@ private:
     void freeTiles() {
         const std::vector<int>& l = values("l");
         const std::vector<int>& e = values("e");
-        if (l.size() != e.size()) fault("e", "its length", std::to_string(l.size()) + ", as l", std::to_string(e.size()));
+        if (l.size() != e.size()) fault("l and e", "their lengths", "equal", std::to_string(l.size()) + " and " + std::to_string(e.size()));
         std::set<Position> listed;
         for (std::size_t j = 0; j < l.size() && j < e.size(); ++j) {
             auto it = named_.find({e[j], l[j]});
             const std::string pos = "entry " + std::to_string(j + 1);
             if (it == named_.end())
-                fault("l", pos, "a tile of the layout", "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
+                fault("l and e", pos, "a tile of the layout", "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
             else if (!listed.insert(it->second).second)
-                fault("l", pos, "each free tile once", where(it->second) + " again");
+                fault("l and e", pos, "each free tile once", where(it->second) + " again");
         }
         Layout board{all_};
         for (const Position& p : all_) {
-            if (board.free(p) && !listed.count(p)) fault("l", where(p), "this free tile listed", "it missing");
-            if (!board.free(p) && listed.count(p)) fault("l", where(p), "only free tiles", "this tile, which is not free");
+            if (board.free(p) && !listed.count(p)) fault("l and e", where(p), "this free tile listed", "it missing");
+            if (!board.free(p) && listed.count(p)) fault("l and e", where(p), "only free tiles", "this tile, which is not free");
         }
     }
 
@@ -324,7 +324,7 @@ private:
         for (std::size_t k = 0; k + 1 < removal_.size(); k += 2) {
             for (std::size_t t = k; t <= k + 1; ++t)
                 if (!board.free(removal_[t])) {
-                    fault("p", "pair " + std::to_string(k / 2 + 1) + ", " + entry(t, removal_[t]),
+                    fault("removal order", "pair " + std::to_string(k / 2 + 1) + ", " + entry(t, removal_[t]),
                           "a free tile when the pair is taken", "a tile that is not free then");
                     return;
                 }
