@@ -11,7 +11,7 @@ struct PlacedTile {
     int face;  // 0 when the file carries no deal
 };
 
-// Tiles free at the start: nothing on them, and a long side open.
+// Tiles free at the start, by the board's own lists.
 int freeAtStart(const std::vector<PlacedTile>& tiles);
 
 // The share of random plays of the dealt layout that clear it: each move takes
