@@ -1,11 +1,65 @@
 // The import inside the test process, where the search's budget can be lowered.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "analysis/search.h"
+#include "editor/Unit1.h"
+#include "platform/random.h"
 #include "ridlayout/commands.h"
 #include "tests/ridlayout/run.h"
+#include "platform/gui_headless.h"
+#include "platform/os.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/gamefolder.h"
 
 using ridlayout_test::Folder;
+
+TEST(RidlayoutImportInProcess, WritesTheBytesOfTheEditorsSave) {
+    // The turtle's smallest column and row are 1 already, so no shift tells
+    // the two apart: the import of its text and the game's re-deal of the same
+    // tiles, placed in the same order, from the same seed.
+    std::ifstream in(std::string(RIDTOOL_LAYOUTS) + "/turtle.txt");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto tiles = ridlayout_test::tilesOfText(text);
+    ASSERT_EQ(tiles.size(), 144u);
+    std::string minimal = "manual=1&v=87,36,16,4,1,0,0", p = "&p=", x = "&x=", y = "&y=";
+    for (const auto& t : tiles) {
+        p += std::to_string(t.layer) + ",";
+        x += std::to_string(t.x) + ",";
+        y += std::to_string(t.y) + ",";
+    }
+    p.pop_back(), x.pop_back(), y.pop_back();
+    minimal += p + x + y;
+    for (bool deal : {false, true}) {
+        SCOPED_TRACE(deal ? "dealt" : "not dealt");
+        Folder dir;
+        dir.write("turtle.txt", text);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ridlayout::importLayouts({dir.path("turtle.txt")}, {dir.dir.string(), deal, 77u}), 0);
+        testing::internal::GetCapturedStdout();
+
+        // The game's re-deal, or the editor's save through its dialog into
+        // the program's folder.
+        testing_support::Args args({deal ? "generator" : "editor"});
+        TForm1 form;
+        testing_support::TempFile source(minimal);
+        if (deal) form.otevrit.FileName = source.path;
+        else gui::headless().dialogAnswers.push_back(source.path);
+        form.nacist->Click();
+        ASSERT_EQ(form.board.tileCount, 144);
+        const std::string target =
+            deal ? source.path : platform::exeFolder() + "same-bytes-" + std::to_string(platform::processId()) + ".mjo";
+        if (!deal) gui::headless().dialogAnswers.push_back(target);
+        platform::randSeed = 77u;
+        form.ulozit->Click();
+        EXPECT_EQ(form.Caption, "Vse probehlo vporadku");
+        EXPECT_EQ(dir.read("turtle.mjo"), testing_support::readFile(target));
+        if (!deal) std::filesystem::remove(target);
+    }
+}
 
 TEST(RidlayoutImportInProcess, ASearchThatGivesUpRefusesTheLayout) {
     Folder in;
