@@ -58,8 +58,8 @@ bool parseStrictly(const std::string& text, std::vector<Section>& out, std::vect
                                       [](char c) { return c >= '0' && c <= '9'; }) &&
                           token != "-";
             if (!number) {
-                faults.push_back({s.key, "value " + std::to_string(s.values.size() + 1), "a decimal number",
-                                  "\"" + token + "\""});
+                faults.push_back(
+                    {s.key, "value " + std::to_string(s.values.size() + 1), "a decimal number", "\"" + token + "\""});
                 return false;
             }
             s.values.push_back(std::atoi(token.c_str()));
@@ -133,13 +133,14 @@ bool readAsTheGame(const std::string& path, std::vector<Position>& tiles, std::v
         return false;
     }
     if (!file.usable()) {
-        faults.push_back({"p", "the lists the game places", std::to_string(file.tilesToPlace) +
-                                                                 " entries of p, x and y, layers 1 to 7",
+        faults.push_back({"p", "the lists the game places",
+                          std::to_string(file.tilesToPlace) + " entries of p, x and y, layers 1 to 7",
                           "too few entries, a layer out of range or an overlong list"});
         return false;
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-        tiles.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k])});
+        tiles.push_back(
+            {file.layers[k], static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k])});
     return true;
 }
 
@@ -208,7 +209,8 @@ private:
         if (v.size() != 7) fault("v", "its length", "7 values", std::to_string(v.size()));
         for (std::size_t l = 0; l < 7 && l < v.size(); ++l)
             if (v[l] != perLayer[l])
-                fault("v", "layer " + std::to_string(l + 1), std::to_string(perLayer[l]) + " tiles", std::to_string(v[l]));
+                fault("v", "layer " + std::to_string(l + 1), std::to_string(perLayer[l]) + " tiles",
+                      std::to_string(v[l]));
     }
 
     bool lists() {
@@ -216,7 +218,8 @@ private:
         for (const char* key : {"o", "i", "p", "x", "y"}) {
             if (std::string(key) == "o" && !dealt_) continue;
             if (values(key).size() != n)
-                fault(key, "its length", std::to_string(n) + " values, one per tile", std::to_string(values(key).size()));
+                fault(key, "its length", std::to_string(n) + " values, one per tile",
+                      std::to_string(values(key).size()));
         }
         if (!faults_.empty()) return false;
         // The game keeps 8 bits; what it read must be what the file says.
@@ -232,7 +235,8 @@ private:
             for (std::size_t b = a + 1; b < n; ++b)
                 if (removal_[a].layer == removal_[b].layer && std::abs(removal_[a].x - removal_[b].x) <= 1 &&
                     std::abs(removal_[a].y - removal_[b].y) <= 1)
-                    fault("p", entry(b, removal_[b]), "tiles of one layer apart", "it overlaps " + entry(a, removal_[a]));
+                    fault("p", entry(b, removal_[b]), "tiles of one layer apart",
+                          "it overlaps " + entry(a, removal_[a]));
         all_ = std::set<Position>(removal_.begin(), removal_.end());
         const std::vector<int>& i = values("i");
         for (std::size_t k = 0; k < n; ++k) {
@@ -281,20 +285,23 @@ private:
     void freeTiles() {
         const std::vector<int>& l = values("l");
         const std::vector<int>& e = values("e");
-        if (l.size() != e.size()) fault("l and e", "their lengths", "equal", std::to_string(l.size()) + " and " + std::to_string(e.size()));
+        if (l.size() != e.size())
+            fault("l and e", "their lengths", "equal", std::to_string(l.size()) + " and " + std::to_string(e.size()));
         std::set<Position> listed;
         for (std::size_t j = 0; j < l.size() && j < e.size(); ++j) {
             auto it = named_.find({e[j], l[j]});
             const std::string pos = "entry " + std::to_string(j + 1);
             if (it == named_.end())
-                fault("l and e", pos, "a tile of the layout", "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
+                fault("l and e", pos, "a tile of the layout",
+                      "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
             else if (!listed.insert(it->second).second)
                 fault("l and e", pos, "each free tile once", where(it->second) + " again");
         }
         Layout board{all_};
         for (const Position& p : all_) {
             if (board.free(p) && !listed.count(p)) fault("l and e", where(p), "this free tile listed", "it missing");
-            if (!board.free(p) && listed.count(p)) fault("l and e", where(p), "only free tiles", "this tile, which is not free");
+            if (!board.free(p) && listed.count(p))
+                fault("l and e", where(p), "only free tiles", "this tile, which is not free");
         }
     }
 
@@ -316,7 +323,8 @@ private:
             if (s.values != want) fault(s.key, where(t), joined(want), joined(s.values));
         }
         const int score = static_cast<int>(sideLinks / 3 + stackLinks / 2);
-        if (values("slozit") != std::vector<int>{score}) fault("slozit", "the score", std::to_string(score), joined(values("slozit")));
+        if (values("slozit") != std::vector<int>{score})
+            fault("slozit", "the score", std::to_string(score), joined(values("slozit")));
     }
 
     void replay() {

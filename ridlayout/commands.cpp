@@ -42,8 +42,9 @@ std::string stem(const std::string& path) {
 std::string fileNameOf(const std::string& name) {
     std::string out;
     for (unsigned char c : name)
-        out += (c < 32 || std::string("\\/:*?\"<>|&=%").find(static_cast<char>(c)) != std::string::npos) ? '_'
-                                                                                                           : static_cast<char>(c);
+        out += (c < 32 || std::string("\\/:*?\"<>|&=%").find(static_cast<char>(c)) != std::string::npos)
+                   ? '_'
+                   : static_cast<char>(c);
     while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
     return out;
 }
@@ -71,7 +72,8 @@ std::string refusal(std::vector<Tile>& tiles) {
         t.column -= minColumn - 1;
         t.row -= minRow - 1;
         // Columns and rows are signed 8-bit in the file.
-        if (t.column > 127) return "column " + std::to_string(t.column) + " is out of range (at most 127 after the shift)";
+        if (t.column > 127)
+            return "column " + std::to_string(t.column) + " is out of range (at most 127 after the shift)";
         if (t.row > 127) return "row " + std::to_string(t.row) + " is out of range (at most 127 after the shift)";
     }
     for (std::size_t a = 0; a < n; ++a)
@@ -126,9 +128,9 @@ bool readMjo(const std::string& path, MjoFile& out) {
 }  // namespace
 
 int importLayouts(const std::vector<std::string>& files, const ImportOptions& options) {
-    platform::randSeed = options.seed ? *options.seed
-                                      : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^
-                                            platform::tickCount();
+    platform::randSeed = options.seed
+                             ? *options.seed
+                             : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
     bool refused = false;
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
@@ -238,7 +240,8 @@ int showLayout(const std::string& file, const std::string& png, bool order) {
         const PlacedTile& t = mjo.tiles[k];
         tiles.push_back({t.layer, t.x, t.y, order ? static_cast<int>(k / 2 + 1) : t.face});
     }
-    const std::string target = png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
+    const std::string target =
+        png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
     try {
         platform::replaceFile(target, encodePng(drawLayout(tiles)));
     } catch (const std::exception& e) {

@@ -17,14 +17,17 @@ int main(int argc, char** argv) {
                                 (ridlayout::hasXml() ? "GNOME Mahjongg XML maps (every map of the file), "
                                                      : "not GNOME Mahjongg XML maps (left out of this build), ") +
                                 "KMahjongg .layout v1.0 and v1.1; chosen by content";
-    CLI::App* import = app.add_subcommand("import", "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats);
+    CLI::App* import =
+        app.add_subcommand("import", "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats);
     import->add_option("FILE", files, "Layout files to import")->required();
     import->add_option("-o,--output", importOptions.outDir, "Folder for the .mjo files (default: the current folder)");
     import->add_flag("--deal", importOptions.deal, "Deal faces into the files, as the game's generator does");
-    CLI::Option* seedOption = import->add_option("--seed", seed, "Seed of the search and the deal (default: the clock)");
+    CLI::Option* seedOption =
+        import->add_option("--seed", seed, "Seed of the search and the deal (default: the clock)");
 
     std::string file;
-    CLI::App* exporter = app.add_subcommand("export", "Print the tiles of a .mjo file as plain text, in the file's order");
+    CLI::App* exporter =
+        app.add_subcommand("export", "Print the tiles of a .mjo file as plain text, in the file's order");
     exporter->add_option("FILE", file, "The .mjo file")->required();
 
     std::vector<std::string> checked;
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
     show->add_flag("--order", order, "Number each tile with the pair of the removal order that takes it off");
 
     CLI::App* stats = app.add_subcommand(
-        "stats", "Tiles per layer, tiles free at the start, and for a dealt file the share of random plays that clear it");
+        "stats",
+        "Tiles per layer, tiles free at the start, and for a dealt file the share of random plays that clear it");
     stats->add_option("FILE", file, "The .mjo file")->required();
 
     try {

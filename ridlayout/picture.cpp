@@ -35,12 +35,23 @@ Rgb layerColour(int layer) {
             static_cast<unsigned char>((c >> 16) & 0xFF)};
 }
 
-Rgb darker(Rgb c) { return {static_cast<unsigned char>(c.r / 2), static_cast<unsigned char>(c.g / 2), static_cast<unsigned char>(c.b / 2)}; }
+Rgb darker(Rgb c) {
+    return {static_cast<unsigned char>(c.r / 2), static_cast<unsigned char>(c.g / 2),
+            static_cast<unsigned char>(c.b / 2)};
+}
 
 // Digits 0 to 9 in 3 x 5 cells, one row of three bits a line, top first.
 constexpr std::array<std::array<unsigned char, 5>, 10> digits = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 constexpr int digitScale = 3;
 

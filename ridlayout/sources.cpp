@@ -81,14 +81,14 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
         for (int r = 0; r < height; ++r) {
             skipComments();
             if (i >= text.size()) {
-                file.fault = "the file ends in level " + std::to_string(z) + " before its " + std::to_string(height) +
-                             " lines";
+                file.fault =
+                    "the file ends in level " + std::to_string(z) + " before its " + std::to_string(height) + " lines";
                 return file;
             }
             const std::string& line = text[i++];
             if (static_cast<int>(line.size()) > width) {
-                file.fault = "line " + std::to_string(i) + " is wider than the board's " + std::to_string(width) +
-                             " quarters";
+                file.fault =
+                    "line " + std::to_string(i) + " is wider than the board's " + std::to_string(width) + " quarters";
                 return file;
             }
             for (int c = 0; c < static_cast<int>(line.size()); ++c)
@@ -170,8 +170,8 @@ SourceFile readXml(const std::string& text) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
-        file.fault = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
-                     std::to_string(parsed.offset);
+        file.fault =
+            std::string("not well-formed XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
         return file;
     }
     for (const pugi::xpath_node& m : doc.select_nodes("//map")) {

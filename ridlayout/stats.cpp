@@ -45,9 +45,7 @@ struct Loaded {
 
 }  // namespace
 
-int freeAtStart(const std::vector<PlacedTile>& tiles) {
-    return static_cast<int>(Loaded(tiles).freeTiles().size());
-}
+int freeAtStart(const std::vector<PlacedTile>& tiles) { return static_cast<int>(Loaded(tiles).freeTiles().size()); }
 
 double clearedShare(const std::vector<PlacedTile>& tiles, int plays) {
     std::mt19937 rng(20261220u);

@@ -63,7 +63,8 @@ std::vector<std::string> checkDealtFile(const std::string& text, const std::vect
     if (byKey["manual"] != std::vector<int>{0}) faults.push_back("not a dealt file");
     std::multiset<Position> tiles;
     for (std::size_t k = 0; k < byKey["p"].size(); ++k) tiles.insert({byKey["p"][k], byKey["x"][k], byKey["y"][k]});
-    if (tiles != std::multiset<Position>(expected.begin(), expected.end())) faults.push_back("the tiles are not the layout's");
+    if (tiles != std::multiset<Position>(expected.begin(), expected.end()))
+        faults.push_back("the tiles are not the layout's");
     return faults;
 }
 

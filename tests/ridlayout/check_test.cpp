@@ -54,7 +54,7 @@ struct Items {
 TEST(RidlayoutCheck, SoundFilesAreOkAndAMutationInEachSectionIsFound) {
     Folder dir;
     ASSERT_EQ(runCommand({"import", "--deal", "--seed", "4", std::string(RIDTOOL_LAYOUTS) + "/turtle.txt", "-o",
-                         dir.dir.string()})
+                          dir.dir.string()})
                   .code,
               0);
     const std::string base = dir.read("turtle.mjo");
@@ -70,7 +70,10 @@ TEST(RidlayoutCheck, SoundFilesAreOkAndAMutationInEachSectionIsFound) {
     const std::vector<Case> cases = {
         {"header", "manual", [](Items& f) { f.all[0] = "Manual=0"; }},
         {"manual 1 with a deal", "sections", [](Items& f) { f.all[0] = "manual=1"; }},
-        {"counts per layer", "v", [](Items& f) { f.set("v", {36, 87, 16, 4, 1, 0, 0}); }},
+        {"counts per layer", "v",
+         [](Items& f) {
+             f.set("v", {36, 87, 16, 4, 1, 0, 0});
+         }},
         {"faces that do not pair", "o", [&](Items& f) { f.change("o", 1, faces[0] == 1 ? 2 : 1); }},
         {"a face too often", "o",
          [&](Items& f) {
@@ -135,7 +138,8 @@ TEST(RidlayoutCheck, SoundFilesAreOkAndAMutationInEachSectionIsFound) {
                  if (layers[k] == 1 && std::count(layers.begin(), layers.end(), 2) > 0) {
                      const auto xs = f.values("x"), ys = f.values("y");
                      for (std::size_t j = 0; j < n; ++j)
-                         if (layers[j] == 2 && std::abs(xs[j] - xs[k]) <= 1 && std::abs(ys[j] - ys[k]) <= 1) covered = k;
+                         if (layers[j] == 2 && std::abs(xs[j] - xs[k]) <= 1 && std::abs(ys[j] - ys[k]) <= 1)
+                             covered = k;
                  }
              for (const char* key : {"i", "p", "x", "y"}) {
                  auto v = f.values(key);

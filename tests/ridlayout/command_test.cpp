@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <map>
 
 #include "tests/ridlayout/run.h"
@@ -104,8 +104,10 @@ TEST(RidlayoutImport, KMahjonggSamplesImportOrAreRefusedWithTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string line = lineAbout(r.err, std::string(c.name) + ".layout");
-        if (*c.message) EXPECT_TRUE(contains(line, c.message)) << r.err;
-        else EXPECT_EQ(line, "");
+        if (*c.message)
+            EXPECT_TRUE(contains(line, c.message)) << r.err;
+        else
+            EXPECT_EQ(line, "");
         const std::string file = std::string(c.name) + ".mjo";
         if (!c.tiles) {
             EXPECT_FALSE(fs::exists(out.dir / file));
@@ -137,7 +139,8 @@ TEST(RidlayoutImport, TwoTilesGiveTheEditorsFileOfTheWorkedExampleShifted) {
 
 TEST(RidlayoutImport, RefusalsNameTheFileAndTheOthersGoOn) {
     std::string full;
-    for (int k = 0; k < 145; ++k) full += "1 " + std::to_string(1 + 2 * (k % 12)) + " " + std::to_string(1 + 2 * (k / 12)) + "\n";
+    for (int k = 0; k < 145; ++k)
+        full += "1 " + std::to_string(1 + 2 * (k % 12)) + " " + std::to_string(1 + 2 * (k / 12)) + "\n";
     std::string tower;
     for (int l = 1; l <= 8; ++l) tower += std::to_string(l) + " 1 1\n" + std::to_string(l) + " 3 1\n";
     struct Case {
@@ -149,7 +152,8 @@ TEST(RidlayoutImport, RefusalsNameTheFileAndTheOthersGoOn) {
         {"many.txt", full, "145 tiles, more than the game's 144"},
         {"tall.txt", tower, "a tile on layer 8, more than 7 layers"},
         {"sunken.txt", "0 1 1\n0 3 1\n", "layer 0 is out of range (1 to 7)"},
-        {"overlap.txt", "1 1 1\n1 3 1\n1 2 2\n1 7 1\n", "two tiles of layer 1 overlap, at column 1 row 1 and column 2 row 2"},
+        {"overlap.txt", "1 1 1\n1 3 1\n1 2 2\n1 7 1\n",
+         "two tiles of layer 1 overlap, at column 1 row 1 and column 2 row 2"},
         {"far.txt", "1 1 1\n1 300 1\n", "column 300 is out of range"},
         {"deep.txt", "1 1 -200\n1 3 5\n", "row 206 is out of range"},
         {"stacked.txt", "1 1 1\n2 1 1\n", "the board cannot be cleared in pairs of free tiles"},
@@ -191,10 +195,12 @@ TEST(RidlayoutImport, ALayoutBeyondTheEditorsWindowIsWrittenWithAWarning) {
     in.write("fits.txt", "1 1 1\n1 28 17\n");
     in.write("wide.txt", "1 1 1\n1 30 1\n");
     in.write("tall.txt", "1 1 1\n1 1 18\n");
-    const Outcome r = runCommand({"import", "-o", out.dir.string(), in.path("fits.txt"), in.path("wide.txt"), in.path("tall.txt")});
+    const Outcome r =
+        runCommand({"import", "-o", out.dir.string(), in.path("fits.txt"), in.path("wide.txt"), in.path("tall.txt")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(lineAbout(r.err, "fits.txt"), "");
-    EXPECT_TRUE(contains(lineAbout(r.err, "wide.txt"), "warning: wider or taller than the editor's board shows; 1 tiles"));
+    EXPECT_TRUE(
+        contains(lineAbout(r.err, "wide.txt"), "warning: wider or taller than the editor's board shows; 1 tiles"));
     EXPECT_TRUE(contains(lineAbout(r.err, "tall.txt"), "warning"));
     EXPECT_EQ(out.listing(), (std::vector<std::string>{"fits.mjo", "tall.mjo", "wide.mjo"}));
 }

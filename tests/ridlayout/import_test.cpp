@@ -7,11 +7,11 @@
 
 #include "analysis/search.h"
 #include "editor/Unit1.h"
+#include "platform/gui_headless.h"
+#include "platform/os.h"
 #include "platform/random.h"
 #include "ridlayout/commands.h"
 #include "tests/ridlayout/run.h"
-#include "platform/gui_headless.h"
-#include "platform/os.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
@@ -46,8 +46,10 @@ TEST(RidlayoutImportInProcess, WritesTheBytesOfTheEditorsSave) {
         testing_support::Args args({deal ? "generator" : "editor"});
         TForm1 form;
         testing_support::TempFile source(minimal);
-        if (deal) form.otevrit.FileName = source.path;
-        else gui::headless().dialogAnswers.push_back(source.path);
+        if (deal)
+            form.otevrit.FileName = source.path;
+        else
+            gui::headless().dialogAnswers.push_back(source.path);
         form.nacist->Click();
         ASSERT_EQ(form.board.tileCount, 144);
         const std::string target =

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <map>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -118,7 +118,8 @@ std::vector<Tile> tilesOf(const std::string& mjo) {
         for (std::string v; std::getline(values, v, ',');) lists[item[0]].push_back(std::stoi(v));
     }
     std::vector<Tile> tiles;
-    for (std::size_t k = 0; k < lists['p'].size(); ++k) tiles.push_back({lists['p'][k], lists['x'].at(k), lists['y'].at(k)});
+    for (std::size_t k = 0; k < lists['p'].size(); ++k)
+        tiles.push_back({lists['p'][k], lists['x'].at(k), lists['y'].at(k)});
     return tiles;
 }
 
