@@ -2,28 +2,9 @@
 
 #include "editor/Unit1.h"
 #include "layoutfile/format.h"
+#include "layoutfile/sections.h"
 #include "platform/params.h"
 #include "platform/textfile.h"
-
-namespace {
-
-struct Sections {
-    int tilesToPlace = 0;
-    std::vector<std::uint8_t> layers, columns, rows;
-    bool overlong = false;
-
-    // Only what the file itself supplied may ever reach the board.
-    bool usable() const {
-        if (overlong) return false;
-        auto n = static_cast<std::size_t>(tilesToPlace);
-        if (layers.size() < n || columns.size() < n || rows.size() < n) return false;
-        for (std::size_t k = 0; k < n; ++k)
-            if (layers[k] < 1 || layers[k] > layerCount) return false;
-        return true;
-    }
-};
-
-}  // namespace
 
 void TForm1::nacistClick(gui::TObject*) {
     if (platform::paramStr(1) == "generator") {
@@ -42,24 +23,8 @@ void TForm1::nacistClick(gui::TObject*) {
     reader.readChar();
     const bool couldSave = ulozit->Enabled;
     ulozit->Enabled = false;
-    Sections file;
-    while (!reader.atEnd() && !ulozit->Enabled) {
-        reader.readChar();
-        const char letter = reader.lastChar;
-        reader.readChar();
-        if (letter == 'y') ulozit->Enabled = true;
-        std::vector<std::uint8_t> list = reader.readNumberList();
-        file.overlong = file.overlong || list.size() > maxTiles;
-        switch (letter) {
-            case 'p': file.layers = std::move(list); break;
-            case 'x': file.columns = std::move(list); break;
-            case 'y': file.rows = std::move(list); break;
-            case 'v':
-                for (std::size_t i = 0; i < list.size() && i < layerCount; ++i) file.tilesToPlace += list[i];
-                break;
-            default: break;
-        }
-    }
+    LayoutSections file;
+    readLayoutSections(reader, file, [this] { ulozit->Enabled = true; });
     const bool complete = ulozit->Enabled;
     if (file.overlong || (complete && !file.usable())) {
         ulozit->Enabled = couldSave;

@@ -1,7 +1,5 @@
-#include "analysis/numbering.h"
-#include "analysis/search.h"
 #include "editor/Unit1.h"
-#include "layoutfile/format.h"
+#include "layoutfile/sections.h"
 #include "platform/os.h"
 #include "platform/params.h"
 #include "platform/paths.h"
@@ -9,25 +7,22 @@
 void TForm1::ulozitClick(gui::TObject*) {
     const bool generator = platform::paramStr(1) == "generator";
     if (!generator && !checkSaveTarget()) return;
-    if (board.tileCount < 2 || board.tileCount > maxTiles) {
-        Caption = "Nepovoleny pocet kostek";
-        return;
-    }
-    for (TLayer* layer = board.firstLayer; layer; layer = layer->above) numberTiles(*layer);
-    switch (findRemovalOrder(board)) {
-        case SearchResult::found:
+    const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
+    std::string text;
+    switch (composeLayout(board, dealt, text)) {
+        case LayoutProblem::none:
             break;
-        case SearchResult::unclearable:
+        case LayoutProblem::tileCount:
+            Caption = "Nepovoleny pocet kostek";
+            return;
+        case LayoutProblem::unclearable:
             Caption = "Neexistuje reseni";
             return;
-        case SearchResult::gaveUp:  // not proven either way: the file stays as it was
+        case LayoutProblem::gaveUp:  // not proven either way: the file stays as it was
             Caption = "Reseni nenalezeno vcas";
             return;
     }
-    const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
-    FaceTable faces{};
-    if (dealt) faces = dealFaces();
-    platform::replaceFile(zapsat.FileName, formatLayout(board, dealt ? &faces : nullptr));
+    platform::replaceFile(zapsat.FileName, text);
     // Only a file that is really on disk is reported as saved.
     Caption = "Vse probehlo vporadku";
 }

@@ -1,8 +1,7 @@
-// An independent reading of a written layout file: every section parsed, and
-// the removal order replayed on positions alone, without the board model.
+// Test helpers around layout files: the shared corpus, a minimal file of
+// positions, and the independent check of a dealt file against its layout.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,8 @@ std::string minimalLayoutFile(const std::vector<Position>& tiles);
 // Every section in file order: key and its list of numbers.
 std::vector<std::pair<std::string, std::vector<int>>> parseSections(const std::string& text);
 
-// Checks a dealt file against the positions it must hold; returns the faults
-// found, empty when the file is sound.
+// Checks a dealt file against the positions it must hold, by ridlayout's
+// check; returns the faults found, empty when the file is sound.
 std::vector<std::string> checkDealtFile(const std::string& text, const std::vector<Position>& expected);
 
 }  // namespace replay

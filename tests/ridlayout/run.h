@@ -1,0 +1,48 @@
+// Runs ridlayout as a process, the native build or the Windows one under its
+// runner, with what it prints captured.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ridlayout_test {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+// Absolute paths in the arguments are handed over as the executable sees them.
+Outcome runCommand(const std::vector<std::string>& args);
+
+// Whether the executable under test reads GNOME's XML maps.
+bool underWindows();
+
+// A fresh folder, gone with the object.
+struct Folder {
+    Folder();
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    std::vector<std::string> listing() const;
+    std::filesystem::path dir;
+};
+
+struct Tile {
+    int layer, x, y;
+    auto operator<=>(const Tile&) const = default;
+};
+
+// The tiles of a layout file from its p, x and y sections, in file order.
+std::vector<Tile> tilesOf(const std::string& mjo);
+// "layer column row" lines, '#' comments.
+std::vector<Tile> tilesOfText(const std::string& text);
+// The same tiles moved so that the smallest column and row are 1, sorted.
+std::vector<Tile> shifted(std::vector<Tile> tiles);
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace ridlayout_test
