@@ -27,6 +27,10 @@ bool isPathDelimiter(char c);
 bool fileExists(const std::string& path);
 bool isFolder(const std::string& path);
 
+// Creates a folder and the folders above it that are missing; false when it
+// is not a folder afterwards.
+bool createFolders(const std::string& path);
+
 enum class FileAttributes { missing, writable, readOnly, unreadable };
 FileAttributes fileAttributes(const std::string& path);
 

@@ -54,6 +54,14 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool createFolders(const std::string& path) {
+    if (path.empty() || isFolder(path)) return !path.empty();
+    std::string parent = extractFilePath(path);
+    while (!parent.empty() && parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    if (!parent.empty() && parent != path) createFolders(parent);
+    return ::mkdir(path.c_str(), 0777) == 0 || isFolder(path);
+}
+
 FileAttributes fileAttributes(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileAttributes::missing : FileAttributes::unreadable;

@@ -66,6 +66,14 @@ bool isFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool createFolders(const std::string& path) {
+    if (path.empty() || isFolder(path)) return !path.empty();
+    std::string parent = extractFilePath(path);
+    while (!parent.empty() && isPathDelimiter(parent.back()) && parent.back() != ':') parent.pop_back();
+    if (!parent.empty() && parent != path) createFolders(parent);
+    return ::CreateDirectoryA(path.c_str(), nullptr) || isFolder(path);
+}
+
 FileAttributes fileAttributes(const std::string& path) {
     DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Every byte of a file; throws IoError.
+std::string readWholeFile(const std::string& path);
+
 class TextReader {
 public:
     explicit TextReader(const std::string& path);  // throws IoError

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -382,8 +380,7 @@ std::vector<Fault> checkLayoutFile(const std::string& path) {
     std::vector<Fault> faults;
     std::vector<Position> tiles;
     if (!readAsTheGame(path, tiles, faults)) return faults;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = platform::readWholeFile(path);
     if (auto bad = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-=&,"); bad != std::string::npos) {
         const int c = static_cast<unsigned char>(text[bad]);
         return {{"text", "character " + std::to_string(bad + 1), "only letters, digits, \"-\", \"=\", \"&\" and \",\"",

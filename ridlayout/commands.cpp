@@ -1,9 +1,6 @@
 #include "ridlayout/commands.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "board/board.h"
@@ -132,17 +129,18 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
                              ? *options.seed
                              : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
     bool refused = false;
-    std::error_code ec;
-    std::filesystem::create_directories(options.outDir, ec);
+    platform::createFolders(options.outDir);
     std::set<std::string> written;
     for (const std::string& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string bytes;
+        try {
+            bytes = platform::readWholeFile(path);
+        } catch (const platform::IoError&) {
             error(path + ": cannot open the file");
             refused = true;
             continue;
         }
-        const SourceFile source = parseSource({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        const SourceFile source = parseSource(bytes);
         if (!source.fault.empty()) {
             error(path + ": refused: " + source.fault);
             refused = true;
@@ -174,7 +172,9 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
                 refused = true;
                 continue;
             }
-            const std::string target = (std::filesystem::path(options.outDir) / (name + ".mjo")).string();
+            std::string target = options.outDir;
+            if (!target.empty() && !platform::isPathDelimiter(target.back())) target += platform::pathSeparator();
+            target += name + ".mjo";
             if (!written.insert(target).second) {
                 error(label + ": refused: " + target + " was already written by this import");
                 refused = true;

@@ -124,7 +124,7 @@ TEST(WindowsExecutable, ImportsOnlyWindowsOwnDlls) {
 // names known to be there go in.
 const std::map<std::string, std::set<std::string>> windowsXpFunctions = {
     {"kernel32.dll",
-     {"AttachConsole", "CloseHandle", "CompareStringA", "CompareStringW", "CreateEventA", "CreateFileA",
+     {"AttachConsole", "CloseHandle", "CompareStringA", "CompareStringW", "CreateDirectoryA", "CreateEventA", "CreateFileA",
       "CreateFileW", "CreateSemaphoreA", "CreateSemaphoreW", "DeleteCriticalSection", "DeleteFileA", "DeleteFileW",
       "DuplicateHandle", "EnterCriticalSection", "ExitProcess", "FindClose", "FindFirstFileA", "FindFirstFileW",
       "FindNextFileA", "FindNextFileW", "FlushFileBuffers", "FormatMessageA", "FormatMessageW", "FreeLibrary",
@@ -161,15 +161,15 @@ const std::map<std::string, std::set<std::string>> windowsXpFunctions = {
     {"msvcrt.dll",
      {"__getmainargs", "__initenv", "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__environ",
       "__p__fmode", "__set_app_type", "__setusermatherr", "_amsg_exit", "_assert", "_cexit", "_close", "_errno",
-      "_exit", "_fdopen", "_fileno", "_get_osfhandle", "_initterm", "_iob", "_isatty", "_lock",
-      "_lseeki64", "_onexit", "_open", "_read", "_setjmp3", "_setmode", "_snprintf", "_strdup", "_telli64",
-      "_ultoa", "_unlock", "_vsnprintf", "_write", "abort", "atexit", "atoi", "calloc", "exit", "fclose", "feof",
-      "ferror", "fflush", "fgetc", "fgets", "fopen", "fprintf", "fputc", "fputs", "fread", "free", "freopen",
-      "fseek", "ftell", "fwrite", "getc", "getenv", "isspace", "iswctype", "localeconv", "longjmp", "malloc",
-      "memchr", "memcmp", "memcpy", "memmove", "memset", "printf", "putc", "putchar", "puts", "qsort", "realloc",
+      "_exit", "_fdopen", "_filelengthi64", "_fileno", "_fstat64", "_get_osfhandle", "_initterm", "_iob", "_isatty", "_lock",
+      "_lseeki64", "_onexit", "_open", "_read", "_setjmp3", "_setmode", "_snprintf", "_stat", "_strdup", "_telli64",
+      "_ultoa", "_unlock", "_vsnprintf", "_wfopen", "_write", "abort", "atexit", "atoi", "calloc", "exit", "fclose", "feof",
+      "ferror", "fflush", "fgetc", "fgetpos", "fgets", "fopen", "fprintf", "fputc", "fputs", "fread", "free", "freopen",
+      "fseek", "fsetpos", "ftell", "fwrite", "getc", "getenv", "getwc", "islower", "isspace", "isupper", "iswctype", "localeconv", "longjmp", "malloc",
+      "memchr", "memcmp", "memcpy", "memmove", "memset", "printf", "putc", "putchar", "putwc", "puts", "qsort", "realloc",
       "setlocale", "setvbuf", "signal", "sprintf", "strchr", "strcmp", "strcoll", "strerror", "strftime", "strlen",
       "strncmp", "strrchr", "strstr", "strtol", "strtoul", "strxfrm", "tolower", "toupper", "towlower", "towupper",
-      "ungetc", "vfprintf", "wcscmp", "wcscoll", "wcslen", "wcsftime", "wcsxfrm"}},
+      "ungetc", "ungetwc", "vfprintf", "wcscmp", "wcscoll", "wcslen", "wcsftime", "wcsxfrm"}},
 };
 
 }  // namespace
