@@ -27,7 +27,13 @@ void TForm1::ulozitClick(gui::TObject*) {
     const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
     FaceTable faces{};
     if (dealt) faces = dealFaces();
-    platform::replaceFile(zapsat.FileName, formatLayout(board, dealt ? &faces : nullptr));
+    try {
+        platform::replaceFile(zapsat.FileName, formatLayout(board, dealt ? &faces : nullptr));
+    } catch (...) {
+        // The error box says why; the caption must not keep an older success.
+        if (!generator) Caption = "Soubor nebyl zapsan";
+        throw;
+    }
     // Only a file that is really on disk is reported as saved.
     Caption = "Vse probehlo vporadku";
 }
