@@ -55,8 +55,8 @@ bool inGlyph(const Glyph& g, int row, int col) {
            (g.rows[static_cast<std::size_t>(row)] & (0x10 >> col)) != 0;
 }
 
-// With a rim, every glyph cell that touches the glyph but is not in it is
-// drawn in the rim colour first.
+// With a rim, each cell around the glyph that touches it is drawn in the rim
+// colour.
 void drawCaption(Target& t, const std::string& caption, const TFont& font, int left, int top, TColor colour,
                  const TColor* rim = nullptr) {
     const int scale = scaleOf(font);
