@@ -57,6 +57,7 @@ public:
 
 private:
     bool checkSaveTarget();
+    void removeAtCursor();
     void moveCursorDrawing(TCell old);
     void wireBoardMouse();
     TCell pointerCell(int x, int y) const;

@@ -117,7 +117,7 @@ void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState,
     doublePress = true;
     dvojklik->SetEnabled(false);
     casovani->SetEnabled(false);
-    if (addMode()) removeTileAtCursor(board);
+    if (addMode()) removeAtCursor();
 }
 
 void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
@@ -131,12 +131,23 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
     } else if (!board.currentLayer->hidden()) {
         const TCell at = board.cursorCell;
         if (!addMode()) {
-            if (casovani->Interval() < 100) removeTileAtCursor(board);
+            if (casovani->Interval() < 100) removeAtCursor();
         } else if (fitsTileCoordinate(at.x) && fitsTileCoordinate(at.y)) {
             addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), *board.currentLayer);
         }
     }
     ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+}
+
+// With no tile of the current layer at the cursor the board stays as it is,
+// but the layer is selected again and remove mode set, as after a removal: a
+// fast blink set on another layer must not outlive the click.
+void TForm1::removeAtCursor() {
+    const auto before = board.tileCount;
+    removeTileAtCursor(board);
+    if (board.tileCount != before) return;
+    board.currentLayer->layerButton->Click();
+    uberKostku->Click();
 }
 
 void TForm1::dvojklikTimer(gui::TObject*) { dvojklik->SetEnabled(false); }

@@ -22,7 +22,13 @@ void TForm1::ulozitClick(gui::TObject*) {
             Caption = "Reseni nenalezeno vcas";
             return;
     }
-    platform::replaceFile(zapsat.FileName, text);
+    try {
+        platform::replaceFile(zapsat.FileName, text);
+    } catch (...) {
+        // The error box says why; the caption must not keep an older success.
+        if (!generator) Caption = "Soubor nebyl zapsan";
+        throw;
+    }
     // Only a file that is really on disk is reported as saved.
     Caption = "Vse probehlo vporadku";
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/paths.h"
+
 namespace gui {
 
 namespace {
@@ -140,6 +142,12 @@ void TTimer::fire(std::uint64_t now) {
 
 bool TOpenDialog::Execute() { return backend().executeDialog(*this); }
 
+DialogStart dialogStart(const TOpenDialog& dialog) {
+    std::string folder = platform::extractFilePath(dialog.FileName);
+    std::string name = platform::extractFileName(dialog.FileName);
+    return {folder.empty() ? dialog.InitialDir : std::move(folder), std::move(name)};
+}
+
 TForm::TForm() = default;
 
 TForm::~TForm() = default;
@@ -148,6 +156,7 @@ void TForm::Close() {
     if (closed_) return;
     closed_ = true;
     captured_ = nullptr;
+    heldButtons_ = 0;
     TCloseAction action = caFree;
     if (OnClose) OnClose(this, action);
 }
@@ -159,6 +168,8 @@ bool takesPointer(const TControl* c) {
     if (auto* i = dynamic_cast<const TImage*>(c)) return i->Enabled && (i->OnMouseDown || i->OnMouseMove || i->OnMouseUp);
     return false;
 }
+
+unsigned buttonBit(TMouseButton b) { return 1u << static_cast<unsigned>(b); }
 
 bool inside(const TControl* c, int x, int y) {
     return x >= c->Left && y >= c->Top && x < c->Left + c->Width && y < c->Top + c->Height;
@@ -173,10 +184,19 @@ TControl* TForm::controlAt(int x, int y) const {
 }
 
 void TForm::pointerDown(int x, int y, TMouseButton button) {
-    if (closed_ || captured_) return;
+    if (closed_) return;
+    const unsigned bit = buttonBit(button);
+    if (captured_) {
+        if (heldButtons_ & bit) return;
+        heldButtons_ |= bit;
+        if (auto* i = dynamic_cast<TImage*>(captured_); i && i->OnMouseDown)
+            Application.dispatch([&] { i->OnMouseDown(i, button, 0, x - i->Left, y - i->Top); });
+        return;
+    }
     TControl* c = controlAt(x, y);
     if (!c || !takesPointer(c)) return;
     captured_ = c;
+    heldButtons_ = bit;
     if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
         b->Pushed = true;
     } else if (auto* i = dynamic_cast<TImage*>(c); i && i->OnMouseDown) {
@@ -197,9 +217,14 @@ void TForm::pointerMove(int x, int y) {
 
 void TForm::pointerUp(int x, int y, TMouseButton button) {
     TControl* c = captured_;
-    captured_ = nullptr;
-    if (closed_ || !c) return;
+    const unsigned bit = buttonBit(button);
+    if (!c || !(heldButtons_ & bit)) return;
+    heldButtons_ &= ~bit;
+    const bool last = heldButtons_ == 0;
+    if (last) captured_ = nullptr;
+    if (closed_) return;
     if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+        if (!last) return;
         b->Pushed = false;
         if (inside(b, x, y) && b->Enabled) Application.dispatch([&] { b->Click(); });
     } else if (auto* i = dynamic_cast<TImage*>(c); i && i->OnMouseUp) {

@@ -233,12 +233,14 @@ public:
     bool closed() const { return closed_; }
 
     // ---- what a window backend calls --------------------------------------
-    // Pointer input in client pixels. A press on an enabled button or on an
-    // image with handlers keeps the pointer until its release: the moves in
-    // between, also outside the client area and at negative positions, go to
-    // that control. A button clicks when released over itself. Every handler
-    // runs through Application.dispatch, so an error in one is shown and the
-    // window goes on.
+    // Pointer input in client pixels, one call per button pressed or released.
+    // A press on an enabled button or on an image with handlers keeps the
+    // pointer until the last button held is released: the moves in between,
+    // also outside the client area and at negative positions, go to that
+    // control, and so does every further press and release, each to the
+    // image's handlers. A button clicks when the last release is over itself.
+    // Every handler runs through Application.dispatch, so an error in one is
+    // shown and the window goes on.
     void pointerDown(int x, int y, TMouseButton button);
     void pointerMove(int x, int y);
     void pointerUp(int x, int y, TMouseButton button);
@@ -256,8 +258,17 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TTimer*> timers_;
     TControl* captured_ = nullptr;
+    unsigned heldButtons_ = 0;  // one bit per TMouseButton, while captured_
     bool closed_ = false;
 };
+
+// Where a dialog opens: the folder of the file it offers, so that accepting
+// it names that very file, or InitialDir for a bare name or none.
+struct DialogStart {
+    std::string folder;
+    std::string name;
+};
+DialogStart dialogStart(const TOpenDialog& dialog);
 
 // What a target supplies. A window backend shows one form: it blits the
 // form's pixels (renderForm in gui_render.h) after every event it delivers,
@@ -270,8 +281,8 @@ public:
     // A millisecond clock that never goes back; timers are due by it.
     virtual std::uint64_t now() = 0;
     // Shows a modal open or save dialog (dialog.isSaveDialog()) with the
-    // dialog's Filter ("description|pattern|..."), starting in InitialDir and
-    // offering FileName; no question before an existing file is replaced.
+    // dialog's Filter ("description|pattern|..."), starting as dialogStart
+    // says; no question before an existing file is replaced.
     // On success stores the chosen path in FileName; false when cancelled.
     virtual bool executeDialog(TOpenDialog& dialog) = 0;
     // Tells the author of an error raised inside a handler.

@@ -11,8 +11,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/filename.H>
-#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +64,16 @@ std::string withSlash(const std::string& folder) {
     return folder.back() == '/' ? folder : folder + '/';
 }
 
+void centreOver(Fl_Window& w, int x, int y, int width, int height) {
+    w.position(x + (width - w.w()) / 2, y + (height - w.h()) / 2);
+}
+
+void centreOnScreen(Fl_Window& w) {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_work_area(x, y, width, height);
+    centreOver(w, x, y, width, height);
+}
+
 // The open and save dialog: a folder, its files that match the filter, and a
 // name. The name is plain text: nothing completes or rewrites it while typed.
 class FileDialog {
@@ -89,9 +99,7 @@ public:
         window_.callback(cancelPressed, this);
         window_.end();
         window_.set_modal();
-        int sx = 0, sy = 0, sw = 0, sh = 0;
-        Fl::screen_work_area(sx, sy, sw, sh);
-        window_.position(sx + (sw - window_.w()) / 2, sy + (sh - window_.h()) / 2);
+        centreOnScreen(window_);
         input_->value(name.c_str());
         enter(withSlash(folder));
     }
@@ -176,6 +184,50 @@ private:
     std::string chosen_;
 };
 
+// The editor's window while it is shown; the error box stands centred over it.
+Fl_Window* shownEditor = nullptr;
+
+// The error box: its title and its place as on Windows.
+class ErrorBox {
+public:
+    explicit ErrorBox(const std::string& message) : window_(1, 1, "Chyba") {
+        // A label would take "@" for a symbol and "&" for a shortcut.
+        std::string label;
+        for (char c : message) {
+            if (c == '@' || c == '&') label += c;
+            label += c;
+        }
+        fl_open_display();
+        fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+        int textW = 360, textH = 0;
+        fl_measure(label.c_str(), textW, textH);
+        textW = std::max(textW, 120);
+        window_.size(textW + 40, textH + 70);
+        auto* text = new Fl_Box(20, 15, textW, textH);
+        text->copy_label(label.c_str());
+        text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        auto* ok = new Fl_Return_Button((window_.w() - 85) / 2, textH + 30, 85, 25, "OK");
+        ok->callback(closePressed, this);
+        window_.callback(closePressed, this);
+        window_.end();
+        window_.set_modal();
+        if (shownEditor)
+            centreOver(window_, shownEditor->x(), shownEditor->y(), shownEditor->w(), shownEditor->h());
+        else
+            centreOnScreen(window_);
+    }
+
+    void run() {
+        window_.show();
+        while (window_.shown()) Fl::wait();
+    }
+
+private:
+    static void closePressed(Fl_Widget*, void* self) { static_cast<ErrorBox*>(self)->window_.hide(); }
+
+    Fl_Double_Window window_;
+};
+
 class FormWindow : public Fl_Double_Window {
 public:
     explicit FormWindow(const RidWindowHost& host)
@@ -187,11 +239,7 @@ public:
         xclass("ridtool");
         callback(closeRequested, this);
         end();
-        if (host.centred) {
-            int sx = 0, sy = 0, sw = 0, sh = 0;
-            Fl::screen_work_area(sx, sy, sw, sh);
-            position(sx + (sw - w()) / 2, sy + (sh - h()) / 2);
-        }
+        if (host.centred) centreOnScreen(*this);
         refresh();
     }
 
@@ -235,8 +283,9 @@ private:
                 showCursorFor(x, y);
                 break;
             case FL_RELEASE:
-                // Only the last button let go ends the hold.
-                if (Fl::event_buttons() != 0) return 1;
+                // Every release reaches the host, which keeps the pointer until
+                // the last one; so do the drags in between.
+                if (Fl::event_buttons() != 0) Fl::pushed(this);
                 host_.pointer(host_.ctx, RID_POINTER_UP, x, y, buttonOf(Fl::event_button()));
                 showCursorFor(x, y);
                 break;
@@ -305,15 +354,24 @@ int moduleRunDialog(int save, const char* filter, const char* initialDir, const 
     }
 }
 
-void moduleShowError(const char* message) { fl_alert("%s", message ? message : ""); }
+void moduleShowError(const char* message) {
+    try {
+        ErrorBox box(message ? message : "");
+        box.run();
+    } catch (...) {
+    }
+}
 
 void moduleRun(const RidWindowHost* host) {
     try {
         Fl::visual(FL_DOUBLE | FL_RGB);
         FormWindow window(*host);
         window.show();
+        shownEditor = &window;
         Fl::run();
+        shownEditor = nullptr;
     } catch (...) {
+        shownEditor = nullptr;
     }
 }
 

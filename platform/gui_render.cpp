@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace gui {
 
@@ -49,27 +50,64 @@ struct Target {
     }
 };
 
-void drawCaption(Target& t, const std::string& caption, const TFont& font, int left, int top, TColor colour) {
+bool inGlyph(const Glyph& g, int row, int col) {
+    return row >= 0 && row < glyphHeight && col >= 0 && col < glyphWidth &&
+           (g.rows[static_cast<std::size_t>(row)] & (0x10 >> col)) != 0;
+}
+
+// With a rim, each cell around the glyph that touches it is drawn in the rim
+// colour.
+void drawCaption(Target& t, const std::string& caption, const TFont& font, int left, int top, TColor colour,
+                 const TColor* rim = nullptr) {
     const int scale = scaleOf(font);
+    auto cell = [&](int x, int row, int col, TColor c) {
+        t.fill(x + col * scale, top + row * scale, x + (col + 1) * scale - 1, top + (row + 1) * scale - 1, c);
+    };
     int x = left;
     for (char ch : caption) {
         if (const Glyph* g = glyphFor(ch))
-            for (int row = 0; row < glyphHeight; ++row)
-                for (int col = 0; col < glyphWidth; ++col)
-                    if (g->rows[static_cast<std::size_t>(row)] & (0x10 >> col))
-                        t.fill(x + col * scale, top + row * scale, x + (col + 1) * scale - 1,
-                               top + (row + 1) * scale - 1, colour);
+            for (int row = -1; row <= glyphHeight; ++row)
+                for (int col = -1; col <= glyphWidth; ++col) {
+                    if (inGlyph(*g, row, col)) {
+                        cell(x, row, col, colour);
+                        continue;
+                    }
+                    if (!rim) continue;
+                    bool touches = false;
+                    for (int dr = -1; dr <= 1 && !touches; ++dr)
+                        for (int dc = -1; dc <= 1 && !touches; ++dc) touches = inGlyph(*g, row + dr, col + dc);
+                    if (touches) cell(x, row, col, *rim);
+                }
         x += (glyphWidth + 1) * scale;
     }
 }
 
+// Relative luminance of a colour, 0 for black to 1 for white.
+double luminance(TColor c) {
+    auto linear = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) + 0.0722 * linear((c >> 16) & 0xFF);
+}
+
+// A caption colour that stands out less than 3 : 1 from the face gets a dark
+// rim, so that light layer colours stay readable on the grey buttons.
+bool needsRim(TColor colour) {
+    const double a = luminance(colour) + 0.05, b = luminance(clBtnFace) + 0.05;
+    return std::max(a, b) / std::min(a, b) < 3.0;
+}
+
 void drawButton(Target& t, const TSpeedButton& b) {
     const int x1 = b.Left, y1 = b.Top, x2 = b.Left + b.Width - 1, y2 = b.Top + b.Height - 1;
-    t.fill(x1, y1, x2, y2, clBtnFace);
+    // A flat button that can still be clicked is a toggle held down: sunken,
+    // its inside dark, so that it never vanishes into the panel.
+    const bool down = b.Flat && b.Enabled;
+    t.fill(x1, y1, x2, y2, down ? clShadow : clBtnFace);
     const bool pushed = b.Pushed && b.Enabled;
-    if (pushed || !b.Flat) {
-        const TColor lit = pushed ? clShadow : clHighlight;
-        const TColor dark = pushed ? clHighlight : clShadow;
+    if (pushed || down || !b.Flat) {
+        const TColor lit = pushed || down ? clShadow : clHighlight;
+        const TColor dark = pushed || down ? clHighlight : clShadow;
         t.fill(x1, y1, x2, y1, lit);
         t.fill(x1, y1, x1, y2, lit);
         t.fill(x1, y2, x2, y2, dark);
@@ -81,7 +119,8 @@ void drawButton(Target& t, const TSpeedButton& b) {
     const int left = x1 + (b.Width - w) / 2 + (pushed ? 1 : 0);
     const int top = y1 + (b.Height - h) / 2 + (pushed ? 1 : 0);
     if (b.Enabled) {
-        drawCaption(t, b.Caption, b.Font, left, top, b.Font.Color);
+        const TColor rim = clBlack;
+        drawCaption(t, b.Caption, b.Font, left, top, b.Font.Color, needsRim(b.Font.Color) ? &rim : nullptr);
     } else {
         drawCaption(t, b.Caption, b.Font, left + 1, top + 1, clHighlight);
         drawCaption(t, b.Caption, b.Font, left, top, clShadow);

@@ -15,7 +15,6 @@
 
 #include "platform/gui.h"
 #include "platform/gui_render.h"
-#include "platform/paths.h"
 
 namespace gui {
 
@@ -55,11 +54,9 @@ public:
     bool executeDialog(TOpenDialog& dialog) override {
         const Busy busy(*this);
         const std::string filter = dialogFilter(dialog.Filter);
-        // Only the name is offered, so that the dialog starts in InitialDir
-        // whatever folder the preset name came from.
         std::vector<char> file(32768, '\0');
-        const std::string offered = platform::extractFileName(dialog.FileName);
-        std::memcpy(file.data(), offered.data(), std::min(offered.size(), file.size() - 1));
+        const DialogStart start = dialogStart(dialog);
+        std::memcpy(file.data(), start.name.data(), std::min(start.name.size(), file.size() - 1));
 
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
@@ -68,7 +65,7 @@ public:
         ofn.nFilterIndex = 1;
         ofn.lpstrFile = file.data();
         ofn.nMaxFile = static_cast<DWORD>(file.size());
-        ofn.lpstrInitialDir = dialog.InitialDir.empty() ? nullptr : dialog.InitialDir.c_str();
+        ofn.lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str();
         ofn.lpstrTitle = dialog.isSaveDialog() ? "Ulozit" : "Nacist";
         // No question before a file is replaced: the save checks the target itself.
         ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
@@ -184,7 +181,6 @@ private:
                 lastY_ = GET_Y_LPARAM(lParam);
                 if (!holding_) {
                     holding_ = true;
-                    heldButton_ = buttonOf(msg);
                     ::SetCapture(window_);
                 }
                 form.pointerDown(lastX_, lastY_, buttonOf(msg));
@@ -205,21 +201,24 @@ private:
                 const Busy busy(*this);
                 lastX_ = GET_X_LPARAM(lParam);
                 lastY_ = GET_Y_LPARAM(lParam);
-                // Only the last button let go ends the hold.
-                if (!holding_ || anyButtonHeld(wParam)) return 0;
-                holding_ = false;
-                ::ReleaseCapture();
+                if (!holding_) return 0;
+                // Every release reaches the form; only the last one ends the hold.
+                if (!anyButtonHeld(wParam)) {
+                    holding_ = false;
+                    ::ReleaseCapture();
+                }
                 form.pointerUp(lastX_, lastY_, buttonOf(msg));
+                if (!holding_) releaseAll();  // a release that never came ends with the hold
                 showCursorFor(lastX_, lastY_);
                 break;
             }
             case WM_CAPTURECHANGED: {
                 // Another window took the mouse (a menu, a message box): the
-                // hold ends where the pointer was last seen.
+                // hold ends where the pointer was last seen, button by button.
                 if (!holding_ || reinterpret_cast<HWND>(lParam) == hwnd) return 0;
                 const Busy busy(*this);
                 holding_ = false;
-                form.pointerUp(lastX_, lastY_, heldButton_);
+                releaseAll();
                 break;
             }
             case WM_SETCURSOR:
@@ -262,6 +261,12 @@ private:
         }
         refresh();
         return 0;
+    }
+
+    // Every button the form still holds is released where the pointer was last seen.
+    void releaseAll() {
+        for (TMouseButton b : {TMouseButton::mbLeft, TMouseButton::mbRight, TMouseButton::mbMiddle})
+            form_->pointerUp(lastX_, lastY_, b);  // the form ignores a button it does not hold
     }
 
     static TMouseButton buttonOf(UINT msg) {
@@ -360,7 +365,6 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     bool holding_ = false;
-    TMouseButton heldButton_ = TMouseButton::mbLeft;
     int lastX_ = 0;
     int lastY_ = 0;
     int shownCursor_ = -1;

@@ -12,7 +12,6 @@
 #include "platform/gui.h"
 #include "platform/gui_render.h"
 #include "platform/os.h"
-#include "platform/paths.h"
 #include "platform/window_module.h"
 
 namespace gui {
@@ -132,11 +131,9 @@ public:
 
     bool executeDialog(TOpenDialog& dialog) override {
         std::vector<char> out(8192, '\0');
-        // Only the name is offered, so that the dialog starts in InitialDir
-        // whatever folder the preset name came from.
-        const std::string offered = platform::extractFileName(dialog.FileName);
-        if (!module_.runDialog(dialog.isSaveDialog() ? 1 : 0, dialog.Filter.c_str(), dialog.InitialDir.c_str(),
-                               offered.c_str(), out.data(), static_cast<int>(out.size())))
+        const DialogStart start = dialogStart(dialog);
+        if (!module_.runDialog(dialog.isSaveDialog() ? 1 : 0, dialog.Filter.c_str(), start.folder.c_str(),
+                               start.name.c_str(), out.data(), static_cast<int>(out.size())))
             return false;
         dialog.FileName = out.data();
         return true;

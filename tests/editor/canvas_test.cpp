@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gui.h"
 #include "platform/gui_headless.h"
@@ -178,6 +180,43 @@ TEST(Image, APressKeepsThePointerUntilItsRelease) {
     image->Cursor = crCross;
     EXPECT_EQ(form.cursorAt(40, 10), crCross);
     EXPECT_EQ(form.cursorAt(10, 10), crDefault);
+}
+
+TEST(Image, EveryButtonReachesTheImageAndThePointerStaysUntilTheLastRelease) {
+    TForm form;
+    form.ClientWidth = 200;
+    form.ClientHeight = 100;
+    auto* image = form.add<TImage>();
+    image->SetBounds(32, 0, 100, 50);
+    auto* button = form.add<TSpeedButton>();
+    button->SetBounds(0, 60, 20, 20);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    std::vector<std::string> events;
+    auto name = [](TMouseButton b) { return b == TMouseButton::mbLeft ? "left" : b == TMouseButton::mbRight ? "right" : "middle"; };
+    image->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState, int, int) { events.push_back(std::string("down ") + name(b)); };
+    image->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { events.push_back("move " + std::to_string(x) + "," + std::to_string(y)); };
+    image->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState, int, int) { events.push_back(std::string("up ") + name(b)); };
+
+    form.pointerDown(40, 10, TMouseButton::mbLeft);
+    form.pointerDown(10, 70, TMouseButton::mbRight);  // over the button: still the image's
+    form.pointerDown(10, 70, TMouseButton::mbRight);  // a second report of a held button counts once
+    form.pointerUp(10, 70, TMouseButton::mbMiddle);   // never pressed: nothing
+    form.pointerUp(10, 70, TMouseButton::mbRight);
+    form.pointerMove(-20, -5);
+    form.pointerUp(-20, -5, TMouseButton::mbLeft);
+    form.pointerMove(-20, -5);
+    EXPECT_EQ(events, (std::vector<std::string>{"down left", "down right", "up right", "move -52,-5", "up left"}));
+
+    // A button held by two buttons clicks once, at the last release over it.
+    form.pointerDown(10, 70, TMouseButton::mbLeft);
+    form.pointerDown(10, 70, TMouseButton::mbMiddle);
+    form.pointerUp(10, 70, TMouseButton::mbLeft);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(button->Pushed);
+    form.pointerUp(10, 70, TMouseButton::mbMiddle);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->Pushed);
 }
 
 TEST(Application, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {

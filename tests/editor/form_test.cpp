@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
 #include "platform/gui_render.h"
+#include "platform/os.h"
 #include "tests/editor/editor_fixture.h"
 
 using namespace editor_test;
@@ -200,6 +206,73 @@ TEST_F(EditorTest, RenderedFormShowsBoardPanelAndButtonLooks) {
     EXPECT_EQ(gui::captionWidth("+", f().pridejKostku->Font), 15);
 }
 
+// Relative luminance and the contrast of two colours, 1 to 21.
+double contrast(gui::TColor a, gui::TColor b) {
+    auto lum = [](gui::TColor c) {
+        auto lin = [](unsigned v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c & 0xFF) + 0.7152 * lin((c >> 8) & 0xFF) + 0.0722 * lin((c >> 16) & 0xFF) + 0.05;
+    };
+    return std::max(lum(a), lum(b)) / std::min(lum(a), lum(b));
+}
+
+TEST_F(EditorTest, LayerNumbersAndHiddenTogglesStandOutFromThePanel) {
+    gui::TBitmap shot;
+    for (int current : {1, 7}) {
+        selectLayer(current);
+        gui::renderForm(f(), shot);
+        for (int n = 1; n <= 7; ++n) {
+            if (n == current) continue;
+            SCOPED_TRACE(::testing::Message() << "layer " << n);
+            const gui::TSpeedButton& b = *board().layer(n)->layerButton;
+            const gui::TColor colour = board().layerColours[static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(b.Font.Color, colour);
+            // The number keeps the layer's colour, and at least as many pixels
+            // as its glyph has stand out from the face 3 : 1 or more.
+            int inColour = 0, standingOut = 0;
+            for (int y = b.Top + 1; y < b.Top + b.Height - 1; ++y)
+                for (int x = b.Left + 1; x < b.Left + b.Width - 1; ++x) {
+                    inColour += shot.pixel(x, y) == colour;
+                    standingOut += contrast(shot.pixel(x, y), gui::clBtnFace) >= 3.0;
+                }
+            EXPECT_GE(inColour, 10);
+            EXPECT_GE(standingOut, 10);
+        }
+    }
+
+    // A hidden layer's flat toggle: sunken and dark, not the bare panel.
+    hideLayer(4);
+    gui::renderForm(f(), shot);
+    const gui::TSpeedButton& hidden = *board().layer(4)->hideButton;
+    const int x = hidden.Left, y = hidden.Top;
+    EXPECT_EQ(shot.pixel(x, y), gui::clGray);
+    EXPECT_EQ(shot.pixel(x + 5, y + 5), gui::clWhite);
+    EXPECT_EQ(shot.pixel(x + 2, y + 2), gui::clGray);
+    EXPECT_GE(contrast(shot.pixel(x + 2, y + 2), gui::clBtnFace), 2.0);
+    const gui::TSpeedButton& shown = *board().layer(3)->hideButton;
+    EXPECT_EQ(shot.pixel(shown.Left, shown.Top), gui::clWhite) << "a shown layer's toggle stays raised";
+    EXPECT_EQ(shot.pixel(shown.Left + 2, shown.Top + 2), gui::clBtnFace);
+}
+
+TEST_F(EditorTest, AFailedSaveSaysTheFileWasNotWritten) {
+    place(board(), 1, 2, 2);
+    place(board(), 1, 4, 2);
+    const std::string stem = platform::exeFolder() + "unwritten-" + std::to_string(platform::processId());
+    gui::headless().dialogAnswers.push_back(stem + ".mjo");
+    gui::Application.dispatch([&] { f().ulozit->Click(); });
+    ASSERT_EQ(f().Caption, "Vse probehlo vporadku");
+    std::filesystem::remove(stem + ".mjo");
+    // A folder of that name in the game folder: it passes the checks, and the write fails.
+    std::filesystem::create_directory(stem + "-folder.mjo");
+    gui::headless().dialogAnswers.push_back(stem + "-folder.mjo");
+    gui::Application.dispatch([&] { f().ulozit->Click(); });
+    std::filesystem::remove(stem + "-folder.mjo");
+    EXPECT_EQ(f().Caption, "Soubor nebyl zapsan");
+    EXPECT_EQ(gui::headless().errors.size(), 1u) << "the error box is still shown";
+}
+
 TEST_F(EditorTest, PointerOnTheFormReachesTheBoardAndTheButtons) {
     // Over the board at its pixel (20, 18): cell (2, 2) on layer 1, then a click places there.
     f().pointerMove(32 + 20, 18);
@@ -218,6 +291,33 @@ TEST_F(EditorTest, PointerOnTheFormReachesTheBoardAndTheButtons) {
     f().pointerDown(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
     f().pointerUp(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
     EXPECT_TRUE(board().layer(3)->hidden());
+}
+
+TEST_F(EditorTest, ASecondButtonHeldWithTheFirstIsASecondPress) {
+    // Remove mode over a tile: the left press starts the double-press window,
+    // the right one makes it a double press, which removes nothing.
+    place(board(), 1, 2, 2);
+    selectLayer(1);
+    removeMode();
+    f().pointerMove(32 + 20, 5);
+    f().pointerMove(32 + 20, 18);
+    ASSERT_EQ(f().casovani->Interval(), 63u);
+    f().pointerDown(32 + 20, 18, gui::TMouseButton::mbLeft);
+    f().pointerDown(32 + 20, 18, gui::TMouseButton::mbRight);
+    EXPECT_TRUE(f().doublePress);
+    EXPECT_FALSE(f().casovani->Enabled());
+    f().pointerUp(32 + 20, 18, gui::TMouseButton::mbRight);
+    EXPECT_TRUE(f().addMode()) << "the double press ended";
+    EXPECT_TRUE(f().casovani->Enabled());
+    // The left button still holds the board: a move outside reaches it, and
+    // its release is a click of its own.
+    f().pointerMove(-30, 300);
+    EXPECT_EQ(board().cursorCell, (TCell{1, 24}));
+    f().pointerUp(-30, 300, gui::TMouseButton::mbLeft);
+    EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 2, 2}, {1, 1, 24}}));
+    f().pointerMove(-30, -30);
+    f().pointerMove(32 + 100, 100);
+    EXPECT_EQ(board().cursorCell, (TCell{8, 8})) << "the board no longer holds the pointer";
 }
 
 TEST_F(EditorTest, AnErrorInsideAHandlerIsShownAndTheEditorGoesOn) {

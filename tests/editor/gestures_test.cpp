@@ -229,20 +229,30 @@ TEST_F(EditorTest, ARemovalWithoutATileExactlyAtTheCursorChangesNothing) {
     EXPECT_EQ(board().tileCount, 1);
     ASSERT_NE(board().firstLayer->freeTiles, nullptr);
     EXPECT_EQ(board().firstLayer->freeTiles->next, nullptr);
-    EXPECT_TRUE(visible() == picture) << "nothing drawn";
-    EXPECT_TRUE(f().addMode()) << "no reselect, no switch to remove mode";
+    EXPECT_TRUE(visible() == picture) << "the board drawn again as it was";
+    EXPECT_FALSE(f().addMode()) << "the layer selected again and remove mode, as after a removal";
+    EXPECT_EQ(board().currentLayer->number, 1);
     release();
     EXPECT_TRUE(f().addMode());
 
-    // A fast blink set on another layer: the click on layer 2 finds nothing there.
+    // A fast blink set on another layer: the click on layer 2 finds nothing
+    // there, and the blink goes back to 255 ms instead of staying fast.
     removeMode();
     moveTo(6, 4);
     moveTo(6, 5);
     ASSERT_EQ(f().casovani->Interval(), 63u);
     selectLayer(2);
     advance(600);
+    const std::vector<gui::TColor> layer2 = visible();
+    const bool shown = f().cursorShown;
     click();
     EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 6, 5}}));
+    EXPECT_EQ(f().casovani->Interval(), 255u);
+    EXPECT_FALSE(f().addMode());
+    EXPECT_EQ(board().currentLayer->number, 2);
+    EXPECT_FALSE(f().cursorShown) << "the reselect redrew the board";
+    if (shown) f().invertCursor(board().cursorCell);
+    EXPECT_TRUE(visible() == layer2) << "the board as it was";
 }
 
 TEST_F(EditorTest, ExchangeCarriesLayerFiveDownToLayerTwo) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/gui_headless.h"
 #include "platform/gui_render.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fixtures.h"
@@ -105,47 +106,119 @@ int differences(const gui::TBitmap& a, const gui::TBitmap& b) {
     return n;
 }
 
+// The editor opened by its access word in a game folder, on a display of its own.
+struct Session {
+    GameFolder game;
+    Display x{game.dir().string() + ".x"};
+    std::string window;
+    int left = -1, top = -1, width = 0, height = 0;
+
+    void open() {
+        x.start("exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp", "xvfb");
+        for (int i = 0; i < 100 && x.output("xvfb").find('\n') == std::string::npos; ++i) pause(100);
+        const std::string number = trim(x.output("xvfb"));
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        x.display = ":" + number;
+        x.run("xdotool mousemove 5 5");  // away from where the window will appear
+
+        x.start("cd " + Display::q(game.dir()) + " && DISPLAY=" + x.display + " exec ./" +
+                    testing_support::tool().name + " " + RIDTOOL_ACCESS_CODE,
+                "tool");
+        window = x.run("timeout 60 xdotool search --sync --name '^Rid Oruvu$'");
+        ASSERT_FALSE(window.empty()) << "the editor window did not appear";
+        const Box g = geometry(window);
+        left = g.left, top = g.top, width = g.width, height = g.height;
+    }
+
+    struct Box {
+        int left = -1, top = -1, width = 0, height = 0;
+    };
+    Box geometry(const std::string& id) const {
+        std::istringstream lines(x.run("xdotool getwindowgeometry --shell " + id));
+        Box g;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0) g.left = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) g.top = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+        }
+        return g;
+    }
+
+    void clickAt(int cx, int cy) const {
+        x.run("xdotool mousemove --window " + window + " " + std::to_string(cx) + " " + std::to_string(cy));
+        pause(300);
+        x.run("xdotool click 1");
+        pause(700);
+    }
+
+    // The window of that title, once it is there; empty when it never comes.
+    // A search can fail at once when a window closes under it: search again.
+    std::string waitFor(const std::string& title) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string id;
+        while (id.empty() && std::chrono::steady_clock::now() < end)
+            id = x.run("timeout 5 xdotool search --sync --name '^" + title + "$'");
+        return id;
+    }
+
+    // Clicks a file button and answers its dialog: text typed over the
+    // offered name (none keeps it), then Return.
+    void answerDialog(int buttonY, const std::string& title, const std::string& typed) const {
+        clickAt(12, buttonY);
+        const std::string dialog = waitFor(title);
+        ASSERT_FALSE(dialog.empty()) << "no dialog " << title;
+        x.run("xdotool windowfocus --sync " + dialog);
+        if (!typed.empty()) x.run("xdotool type --delay 30 '" + typed + "'");
+        x.run("xdotool key Return");
+    }
+
+    // The client area now, as the window shows it.
+    gui::TBitmap screen() const {
+        const fs::path shot = x.dir_ / "shot.ppm";
+        x.run("sh -c \"xwd -root -silent | convert xwd:- -crop 425x233+" + std::to_string(left) + "+" +
+              std::to_string(top) + " +repage ppm:" + shot.string() + "\"");
+        return fs::exists(shot) ? readPpm(shot) : gui::TBitmap();
+    }
+};
+
+constexpr int saveY = 8;
+constexpr int loadY = 24;
+
+std::string skipReason() {
+    if (!RIDTOOL_HAS_WINDOW) return "this build has no window backend";
+    for (const char* p : {"Xvfb", "xdotool", "xwd", "convert"})
+        if (!have(p)) return std::string(p) + " is not installed (./dev test installs it)";
+    return {};
+}
+
+// The two phases of the blinking cursor of a headless form.
+std::pair<gui::TBitmap, gui::TBitmap> phasesOf(TForm1& form) {
+    std::pair<gui::TBitmap, gui::TBitmap> out;
+    gui::renderForm(form, out.first);
+    form.casovaniTimer(form.casovani.get());
+    gui::renderForm(form, out.second);
+    form.casovaniTimer(form.casovani.get());
+    return out;
+}
+
 }  // namespace
 
 TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
-    if (!RIDTOOL_HAS_WINDOW) GTEST_SKIP() << "this build has no window backend";
-    for (const char* p : {"Xvfb", "xdotool", "xwd", "convert"})
-        if (!have(p)) GTEST_SKIP() << p << " is not installed (./dev test installs it)";
-
-    GameFolder game;
-    Display x(game.dir().string() + ".x");
-    x.start("exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp", "xvfb");
-    for (int i = 0; i < 100 && x.output("xvfb").find('\n') == std::string::npos; ++i) pause(100);
-    const std::string number = trim(x.output("xvfb"));
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    x.display = ":" + number;
-    x.run("xdotool mousemove 5 5");  // away from where the window will appear
-
-    x.start("cd " + Display::q(game.dir()) + " && DISPLAY=" + x.display + " exec ./" +
-                testing_support::tool().name + " " + RIDTOOL_ACCESS_CODE,
-            "tool");
-    const std::string window = x.run("timeout 60 xdotool search --sync --name '^Rid Oruvu$'");
-    ASSERT_FALSE(window.empty()) << "the editor window did not appear";
-    std::istringstream geometry(x.run("xdotool getwindowgeometry --shell " + window));
-    int left = -1, top = -1, width = 0, height = 0;
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    GameFolder& game = session.game;
+    Display& x = session.x;
+    const std::string& window = session.window;
+    const int left = session.left, top = session.top, width = session.width, height = session.height;
     EXPECT_EQ(width, 425);
     EXPECT_EQ(height, 233);
     EXPECT_EQ(left, (1024 - 425) / 2) << "centred";
     EXPECT_EQ(top, (768 - 233) / 2);
 
     // Two clicks side by side: cells (2, 2) and (4, 2) of layer 1.
-    auto clickAt = [&](int cx, int cy) {
-        x.run("xdotool mousemove --window " + window + " " + std::to_string(cx) + " " + std::to_string(cy));
-        pause(300);
-        x.run("xdotool click 1");
-        pause(700);
-    };
+    auto clickAt = [&](int cx, int cy) { session.clickAt(cx, cy); };
     clickAt(32 + 20, 18);
     clickAt(32 + 47, 18);
 
@@ -174,7 +247,7 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
     // Save through the dialog under a new name.
     auto saveAs = [&](const std::string& name) {
         clickAt(12, 8);
-        const std::string dialog = x.run("timeout 30 xdotool search --sync --name '^Ulozit$'");
+        const std::string dialog = session.waitFor("Ulozit");
         ASSERT_FALSE(dialog.empty()) << "no save dialog";
         x.run("xdotool windowfocus --sync " + dialog);
         x.run("xdotool type --delay 30 " + name);
@@ -183,7 +256,7 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
     };
     saveAs("zkouska");
     ASSERT_TRUE(game.exists("zkouska.mjo"));
-    EXPECT_EQ(x.run("timeout 30 xdotool search --sync --name '^Vse probehlo vporadku$'"), window)
+    EXPECT_EQ(session.waitFor("Vse probehlo vporadku"), window)
         << "the caption is the window's title";
     EXPECT_EQ(game.read("zkouska.mjo"), workedExample);
 
@@ -202,4 +275,110 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
     const std::string moved = game.read("posun.mjo");
     EXPECT_TRUE(moved.find("&x=-1,1&y=1,1&") != std::string::npos || moved.find("&x=1,-1&y=1,1&") != std::string::npos)
         << moved;
+}
+
+TEST(EditorWindow, ASaveAfterALoadOffersTheLoadedFileInItsOwnFolder) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    const GameFolder& game = session.game;
+    const std::string own = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2";
+    const std::string backup = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=6,8&y=2,2";
+    game.write("pyramida.mjo", own);
+    fs::create_directory(game.path("zaloha"));
+    game.write("zaloha/pyramida.mjo", backup);
+
+    // Loaded from another folder, the file is offered there: accepting the
+    // dialog is refused, and neither file changes.
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(loadY, "Nacist", "zaloha/pyramida.mjo"));
+    ASSERT_EQ(session.waitFor("Vse probehlo vporadku"), session.window);
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", ""));
+    EXPECT_EQ(session.waitFor("Zapisujete do adresare, ze ktereho nemuze Flash cist"), session.window);
+    EXPECT_EQ(game.read("pyramida.mjo"), own);
+    EXPECT_EQ(game.read("zaloha/pyramida.mjo"), backup);
+
+    // A file of the game folder is offered in the game folder, and saved there.
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(loadY, "Nacist", game.path("pyramida.mjo").string()));
+    ASSERT_EQ(session.waitFor("Vse probehlo vporadku"), session.window);
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", ""));
+    for (int i = 0; i < 300 && game.read("pyramida.mjo") == own; ++i) pause(100);
+    EXPECT_EQ(game.read("pyramida.mjo"), workedExample);
+    EXPECT_EQ(game.read("zaloha/pyramida.mjo"), backup);
+}
+
+TEST(EditorWindow, AFailedSaveIsToldInABoxCentredOverTheEditor) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    session.clickAt(32 + 20, 18);
+    session.clickAt(32 + 47, 18);
+    // A folder of that name passes the checks; writing over it fails.
+    fs::create_directory(session.game.path("adresar.mjo"));
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", "adresar"));
+    const std::string box = session.waitFor("Chyba");
+    ASSERT_FALSE(box.empty()) << "no error box titled Chyba";
+    const Session::Box g = session.geometry(box);
+    EXPECT_NEAR(g.left + g.width / 2, session.left + session.width / 2, 1) << "centred over the editor";
+    EXPECT_NEAR(g.top + g.height / 2, session.top + session.height / 2, 1);
+    session.x.run("xdotool windowfocus --sync " + box);
+    session.x.run("xdotool key Return");
+    EXPECT_EQ(session.waitFor("Soubor nebyl zapsan"), session.window);
+    EXPECT_TRUE(fs::is_directory(session.game.path("adresar.mjo")));
+}
+
+TEST(EditorWindow, ASecondButtonHeldWithTheFirstIsASecondPress) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    // Every step on the window and on a headless form alike, whose clock
+    // goes on with the pauses.
+    TForm1 form;
+    const Display& x = session.x;
+    auto wait = [&](int ms) {
+        pause(ms);
+        gui::headless().advance(form, static_cast<std::uint64_t>(ms));
+    };
+    auto move = [&](int cx, int cy) {
+        x.run("xdotool mousemove --window " + session.window + " " + std::to_string(cx) + " " + std::to_string(cy));
+        form.pointerMove(cx, cy);
+        wait(300);
+    };
+    auto button = [&](bool down, int number, int cx, int cy) {
+        x.run(std::string("xdotool ") + (down ? "mousedown " : "mouseup ") + std::to_string(number));
+        const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
+        down ? form.pointerDown(cx, cy, b) : form.pointerUp(cx, cy, b);
+        wait(150);
+    };
+    auto click = [&](int cx, int cy) {
+        move(cx, cy);
+        button(true, 1, cx, cy);
+        button(false, 1, cx, cy);
+        wait(600);
+    };
+    // A tile at (2, 2), remove mode, the cursor onto it: the fast blink.
+    click(32 + 20, 18);
+    click(12, 72);
+    move(32 + 20, 5);
+    move(32 + 20, 18);
+    ASSERT_EQ(form.casovani->Interval(), 63u);
+    // Left, then right held with it: a double press, which in remove mode
+    // removes nothing; its end brings add mode.
+    button(true, 1, 32 + 20, 18);
+    button(true, 3, 32 + 20, 18);
+    button(false, 3, 32 + 20, 18);
+    button(false, 1, 32 + 20, 18);
+    ASSERT_EQ(form.board.tileCount, 1);
+    ASSERT_TRUE(form.addMode());
+    // Nothing holds the pointer any more: "-" takes the next click.
+    click(12, 72);
+    ASSERT_FALSE(form.addMode());
+
+    const auto [one, other] = phasesOf(form);
+    int a = -1, b = -1;
+    for (int attempt = 0; attempt < 10 && a != 0 && b != 0; ++attempt) {
+        const gui::TBitmap screen = session.screen();
+        a = differences(screen, one), b = differences(screen, other);
+        if (a != 0 && b != 0) pause(100);
+    }
+    EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form: " << a << " and " << b;
 }

@@ -2,6 +2,7 @@
 // display: opened by the access word, worked with two clicks, and looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/gui_headless.h"
 #include "platform/gui_render.h"
 #include "platform/os.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
 namespace fs = std::filesystem;
@@ -130,16 +132,32 @@ public:
     }
 
     std::string waitForWindow(const std::string& title) const {
-        std::string id = output(game_, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+        std::string id =
+            output(game_, {"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
         if (id.empty() || id.find('\n') != std::string::npos) throw std::runtime_error("not one window: " + id);
         return id;
     }
 
     void clickClient(const TForm1& form, int x, int y) const {
+        moveClient(form, x, y);
+        run({"xdotool", "click", "1"});
+    }
+
+    void moveClient(const TForm1& form, int x, int y) const {
         const int border = (geometry.width - form.ClientWidth) / 2;
         const int top = geometry.height - form.ClientHeight - border;
         run({"xdotool", "mousemove", std::to_string(geometry.x + border + x), std::to_string(geometry.y + top + y)});
-        run({"xdotool", "click", "1"});
+    }
+
+    // Clicks a file button and answers its dialog: text typed over the
+    // offered name (none keeps it), then Return.
+    void answerDialog(const TForm1& form, const gui::TSpeedButton& button, const std::string& title,
+                      const std::string& typed) const {
+        clickClient(form, button.Left + button.Width / 2, button.Top + button.Height / 2);
+        const std::string dialog = waitForWindow(title);
+        run({"xdotool", "windowfocus", "--sync", dialog});
+        if (!typed.empty()) run({"xdotool", "type", "--window", dialog, typed});
+        run({"xdotool", "key", "--window", dialog, "Return"});
     }
 
     // Closes the window as the author does; the exit code of the editor.
@@ -251,6 +269,106 @@ TEST(EditorUnderWine, ErrorOfALoadIsShownAndTheEditorGoesOn) {
     EXPECT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
     EXPECT_EQ(editor.close(), "0\n");
     EXPECT_EQ(game.read("zly.mjo"), "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,x&y=2,2");
+}
+
+TEST(EditorUnderWine, ASaveAfterALoadOffersTheLoadedFileInItsOwnFolder) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const std::string own = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2";
+    const std::string backup = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=6,8&y=2,2";
+    game.write("pyramida.mjo", own);
+    fs::create_directory(game.path("zaloha"));
+    game.write("zaloha/pyramida.mjo", backup);
+    const WineEditor editor(game, form.Caption);
+
+    // Loaded from another folder, the file is offered there: accepting the
+    // dialog is refused, and neither file changes.
+    editor.answerDialog(form, *form.nacist, "Nacist", "zaloha\\pyramida.mjo");
+    ASSERT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
+    editor.answerDialog(form, *form.ulozit, "Ulozit", "");
+    EXPECT_EQ(editor.waitForWindow("Zapisujete do adresare, ze ktereho nemuze Flash cist"), editor.window);
+    EXPECT_EQ(game.read("pyramida.mjo"), own);
+    EXPECT_EQ(game.read("zaloha/pyramida.mjo"), backup);
+
+    // A file of the game folder is offered in the game folder, and saved there.
+    std::string gamePath = "Z:" + game.path("pyramida.mjo").string();
+    std::replace(gamePath.begin(), gamePath.end(), '/', '\\');
+    editor.answerDialog(form, *form.nacist, "Nacist", gamePath);
+    ASSERT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
+    editor.answerDialog(form, *form.ulozit, "Ulozit", "");
+    for (int i = 0; i < 300 && game.read("pyramida.mjo") == own; ++i) pause(100);
+    EXPECT_EQ(game.read("pyramida.mjo"), testing_support::twoTileLayout);
+    EXPECT_EQ(game.read("zaloha/pyramida.mjo"), backup);
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
+TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const WineEditor editor(game, form.Caption);
+    // Every step on the window and on the headless form alike, whose clock
+    // goes on with the pauses.
+    auto wait = [&](int ms) {
+        pause(ms);
+        gui::headless().advance(form, static_cast<std::uint64_t>(ms));
+    };
+    auto move = [&](int x, int y) {
+        editor.moveClient(form, x, y);
+        form.pointerMove(x, y);
+        wait(300);
+    };
+    auto button = [&](bool down, int number, int x, int y) {
+        run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
+        const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
+        down ? form.pointerDown(x, y, b) : form.pointerUp(x, y, b);
+        wait(150);
+    };
+    auto click = [&](int x, int y) {
+        move(x, y);
+        button(true, 1, x, y);
+        button(false, 1, x, y);
+        wait(600);
+    };
+    const int tileX = form.plocha->Left + 2 + 13 * 4 + 6, tileY = form.plocha->Top + 13 * 4 + 6;  // cell (5, 5)
+    const int minusX = form.uberKostku->Left + 12, minusY = form.uberKostku->Top + 12;
+    // A tile, remove mode, the cursor onto the tile: the fast blink.
+    click(tileX, tileY);
+    click(minusX, minusY);
+    move(tileX, tileY - 13);
+    move(tileX, tileY);
+    ASSERT_EQ(form.casovani->Interval(), 63u);
+    // Left, then right held with it: a double press, which in remove mode
+    // removes nothing; its end brings add mode.
+    button(true, 1, tileX, tileY);
+    button(true, 3, tileX, tileY);
+    button(false, 3, tileX, tileY);
+    button(false, 1, tileX, tileY);
+    ASSERT_EQ(form.board.tileCount, 1);
+    ASSERT_TRUE(form.addMode());
+    // Nothing holds the pointer any more: "-" takes the next click.
+    click(minusX, minusY);
+    ASSERT_FALSE(form.addMode());
+
+    gui::TBitmap phases[2];
+    gui::renderForm(form, phases[0]);
+    form.casovaniTimer(form.casovani.get());
+    gui::renderForm(form, phases[1]);
+    const Geometry& g = editor.geometry;
+    const int clientLeft = (g.width - form.ClientWidth) / 2;
+    const int clientTop = g.height - form.ClientHeight - clientLeft;
+    const std::string dump = game.path("window.xwd").string();
+    int best = -1;
+    for (int attempt = 0; attempt < 50 && best != 0; ++attempt) {
+        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
+        const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
+        best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
+                        differences(shot, clientLeft, clientTop, phases[1]));
+        if (best != 0) pause(100);
+    }
+    EXPECT_EQ(best, 0) << "the window's client area differs from the headless form";
+    EXPECT_EQ(editor.close(), "0\n");
 }
 
 }  // namespace
