@@ -29,8 +29,16 @@ void TCanvas::fill(int x1, int y1, int x2, int y2, TColor colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, bitmap_->Width() - 1);
     y2 = std::min(y2, bitmap_->Height() - 1);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) bitmap_->setPixel(x, y, mix(Pen.Mode, colour, bitmap_->pixel(x, y)));
+    if (x1 > x2) return;
+    // Row by row with the mix chosen once: the board is cleared and inverted
+    // often, also unseen in the generator mode.
+    for (int y = y1; y <= y2; ++y) {
+        TColor* row = bitmap_->row(y);
+        if (Pen.Mode == pmNotXor)
+            for (int x = x1; x <= x2; ++x) row[x] = mix(pmNotXor, colour, row[x]);
+        else
+            std::fill(row + x1, row + x2 + 1, colour);
+    }
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -60,6 +68,21 @@ void TCanvas::LineTo(int x, int y) {
         const bool mostlyAcross = std::abs(x - penX_) >= std::abs(y - penY_);
         const int sideX = mostlyAcross ? 0 : (y > penY_ ? -1 : 1);
         const int sideY = mostlyAcross ? (x >= penX_ ? 1 : -1) : 0;
+        // Every outline is upright: the same pixels, each once, as a block.
+        if (y == penY_ && x != penX_) {
+            const int from = x > penX_ ? penX_ : x + 1, to = x > penX_ ? x - 1 : penX_;
+            const int edge = y + (width - 1) * sideY;
+            fill(from, std::min(y, edge), to, std::max(y, edge), Pen.Color);
+            penX_ = x;
+            return;
+        }
+        if (x == penX_ && y != penY_) {
+            const int from = y > penY_ ? penY_ : y + 1, to = y > penY_ ? y - 1 : penY_;
+            const int edge = x + (width - 1) * sideX;
+            fill(std::min(x, edge), from, std::max(x, edge), to, Pen.Color);
+            penY_ = y;
+            return;
+        }
         int x0 = penX_, y0 = penY_;
         const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
         const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
