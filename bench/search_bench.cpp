@@ -1,14 +1,21 @@
-// The solvability search on the boards it must answer at once: the real
-// layouts, boards that cannot be cleared, and random piles. Each benchmark is
-// one board; its time is one whole search, its "nodes" counter the levels the
-// search entered, on average over the iterations (each with its own seed).
+// The solvability search on the boards it must answer at once. First a table
+// of the whole corpus (climbed clusters and their variants, random boards,
+// real layouts with tiles taken away or moved, crafted boards): each board's
+// answer, checked, the levels of both stages and the slowest of ten searches
+// (seeds 0 to 9); the floor is the mean time on the real layouts, measured in
+// the same run. Then one benchmark per board of the older set: its time is one
+// whole search, its "nodes" counter the levels of the randomised search, on
+// average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "analysis/search.h"
 #include "platform/random.h"
-#include "tests/search/search_boards.h"
+#include "tests/search/hard_boards.h"
+#include "tests/support/brute_force.h"
 
 using namespace searchboards;
 
@@ -79,6 +86,94 @@ void registerAll() {
             ->Unit(benchmark::kMicrosecond);
 }
 
+const char* answerName(SearchResult r) {
+    return r == SearchResult::found ? "found" : r == SearchResult::unclearable ? "unclearable" : "gave up";
+}
+
+// The corpus table; returns false when a board was answered wrongly or not at all.
+bool corpusTable() {
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    std::vector<CorpusBoard> corpus = searchCorpus(true, RIDTOOL_LAYOUTS);
+    std::printf("Corpus of %zu boards, built in %.1f s\n", corpus.size(),
+                std::chrono::duration<double>(Clock::now() - started).count());
+    std::printf("%-58s %5s %-12s %-7s %5s %8s %8s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
+                "levels2", "max us");
+    double floorSum = 0;
+    int floorCount = 0;
+    double slowest = 0;
+    std::string slowestName;
+    bool allRight = true;
+    for (const CorpusBoard& board : corpus) {
+        TBoard b;
+        build(b, board.tiles);
+        double worst = 0;
+        SearchResult answer{};
+        SearchStats first;
+        bool replayed = true;
+        for (std::uint32_t seed = 0; seed < 10; ++seed) {
+            platform::randSeed = seed;
+            SearchStats stats;
+            auto t0 = Clock::now();
+            SearchResult r = findRemovalOrder(b, &stats);
+            double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            worst = std::max(worst, us);
+            if (seed == 0) {
+                answer = r;
+                first = stats;
+            }
+            replayed = replayed && r == answer;
+        }
+        // Right: the brute force agrees where it can, else the solver alone
+        // and the randomised search alone (given all the budget it needs).
+        bool truth;
+        if (b.tileCount <= 24) {
+            truth = bruteForceClearable(b);
+        } else {
+            truth = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
+            std::int64_t levels = firstStageLevels(board.tiles, 1'000'000);
+            if (levels < 1'000'000 && b.tileCount % 2 == 0) {
+                std::int64_t f = firstStageNodeBudget, a = searchNodeBudget;
+                firstStageNodeBudget = searchNodeBudget = 1'000'000;
+                platform::randSeed = 0;
+                bool plainFound = findRemovalOrder(b) == SearchResult::found;
+                firstStageNodeBudget = f;
+                searchNodeBudget = a;
+                truth = truth && plainFound;  // a disagreement shows as wrong
+                if (plainFound != (solveExactly(b, defaultSearchNodeBudget) == SearchResult::found)) replayed = false;
+            }
+        }
+        bool right = replayed && answer != SearchResult::gaveUp && (answer == SearchResult::found) == truth;
+        allRight = allRight && right;
+        std::printf("%-58s %5d %-12s %-7s %5d %8lld %8lld %10.1f\n", board.family.c_str(), b.tileCount, answerName(answer),
+                    right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
+                    static_cast<long long>(first.solver.nodes), worst);
+        if (board.family.rfind("real ", 0) == 0 && board.family.find(' ', 5) == std::string::npos) {
+            floorSum += worst;
+            ++floorCount;
+        }
+        if (worst > slowest) {
+            slowest = worst;
+            slowestName = board.family;
+        }
+    }
+    double floor = floorCount ? floorSum / floorCount : 0;
+    std::printf("Floor (real layouts as they are, mean of the slowest of ten): %.1f us\n", floor);
+    std::printf("Slowest board: %s, %.1f us (%.1fx the floor; target 100000 us)\n", slowestName.c_str(), slowest,
+                floor > 0 ? slowest / floor : 0.0);
+    std::printf("Every board answered right: %s\n\n", allRight ? "yes" : "NO");
+    return allRight;
+}
+
 const int registered = (registerAll(), 0);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    bool right = corpusTable();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return right ? 0 : 1;
+}

@@ -172,7 +172,7 @@ inline std::vector<CorpusBoard> searchCorpus(bool climb, const std::string& layo
         if (c.size() % 2 != 0) c.pop_back();
         corpus.push_back({"random cluster", c});
     }
-    for (int n = 20; n <= 144; n += 31) corpus.push_back({"random pile", randomPile(n, static_cast<std::uint32_t>(n))});
+    for (int n = 20; n <= 144; n += 30) corpus.push_back({"random pile", randomPile(n, static_cast<std::uint32_t>(n))});
     corpus.push_back({"random pile", randomPile(144, 144u)});
     for (const auto& file : corpusFiles(layouts)) {
         Tiles t = readCorpusLayout(file.string());

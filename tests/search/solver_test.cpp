@@ -112,8 +112,9 @@ TEST(Solver, EveryCutIsADeadPosition) {
     // pair) is shown dead by brute force; and each kind of cut happens.
     std::map<SolverCut, int> seen;
     std::vector<std::string> wrong;
-    for (std::uint32_t seed = 0; seed < 400; ++seed) {
-        Tiles tiles = smallBoard(seed);
+    for (std::uint32_t seed = 0; seed < 600; ++seed) {
+        // Loose tiles aside give positions that differ only in loose tiles.
+        Tiles tiles = smallBoard(seed) + loose(2 * static_cast<int>(seed % 3), 30);
         TBoard b;
         build(b, tiles);
         SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
