@@ -170,7 +170,13 @@ const int registered = (registerAll(), 0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool right = corpusTable();
+    // A filter that does not name the corpus runs the benchmarks alone.
+    bool table = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0 && arg.find("Corpus") == std::string::npos) table = false;
+    }
+    bool right = !table || corpusTable();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
