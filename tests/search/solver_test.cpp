@@ -153,6 +153,21 @@ EXPECT_LE(stats.nodes, height + 1) << height << " " << partners;}
         }
 }
 
+TEST(Solver, TheMemoryTellsLooseCountsApart) {
+    // Sixteen tiles on a small field and two loose ones aside: in index order
+    // and without sleep sets the solver meets the same tiles left with
+    // different numbers of loose tiles, and only the count tells them apart.
+    Tiles tiles = {{6, 2, 1}, {5, 2, 1}, {5, 3, 3}, {6, 2, 3}, {7, 1, 3}, {5, 1, 3}, {3, 2, 2}, {7, 1, 1}, {4, 2, 2},
+                   {7, 3, 2}, {1, 3, 1}, {1, 1, 1}, {1, 2, 3}, {2, 1, 1}, {2, 3, 2}, {2, 1, 3}, {1, 30, 1}, {1, 33, 1}};
+    ASSERT_TRUE(bruteForce(tiles));
+    for (SolverOptions options : {SolverOptions{false, true, false, true}, SolverOptions{}}) {
+        TBoard b;
+        build(b, tiles);
+        EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, options), SearchResult::found);
+        EXPECT_TRUE(replays(b));
+    }
+}
+
 TEST(Solver, SparesWorkOnHardBoards) {
     // The ideas together enter fewer positions than none of them, on the
     // climbed clusters and on a board that cannot be cleared.
