@@ -1,16 +1,19 @@
 // The solvability search on the boards it must answer at once. First a table
 // of the whole corpus (climbed clusters and their variants, random boards,
 // real layouts with tiles taken away or moved, crafted boards): each board's
-// answer, checked, the levels of both stages and the slowest of ten searches
-// (seeds 0 to 9); the floor is the mean time on the real layouts, measured in
-// the same run. Then one benchmark per board of the older set: its time is one
+// answer, checked, the levels of both stages from seed 0, and the median and
+// slowest of ten searches (seeds 0 to 9; the slowest also shows the machine's
+// hiccups); the floor is the mean median on the real layouts, measured in the
+// same run. Then one benchmark per board of the older set: its time is one
 // whole search, its "nodes" counter the levels of the randomised search, on
 // average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "analysis/search.h"
 #include "platform/random.h"
@@ -97,70 +100,73 @@ bool corpusTable() {
     std::vector<CorpusBoard> corpus = searchCorpus(true, RIDTOOL_LAYOUTS);
     std::printf("Corpus of %zu boards, built in %.1f s\n", corpus.size(),
                 std::chrono::duration<double>(Clock::now() - started).count());
-    std::printf("%-58s %5s %-12s %-7s %5s %8s %8s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
-                "levels2", "max us");
+    std::printf("%-58s %5s %-12s %-5s %5s %8s %8s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
+                "levels2", "median us", "max us");
     double floorSum = 0;
     int floorCount = 0;
-    double slowest = 0;
+    double slowest = 0, slowestMax = 0;
     std::string slowestName;
     bool allRight = true;
     for (const CorpusBoard& board : corpus) {
         TBoard b;
         build(b, board.tiles);
-        double worst = 0;
+        std::vector<double> times;
         SearchResult answer{};
         SearchStats first;
-        bool replayed = true;
+        bool sameForEverySeed = true;
         for (std::uint32_t seed = 0; seed < 10; ++seed) {
             platform::randSeed = seed;
             SearchStats stats;
             auto t0 = Clock::now();
             SearchResult r = findRemovalOrder(b, &stats);
             double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-            worst = std::max(worst, us);
+            times.push_back(us);
             if (seed == 0) {
                 answer = r;
                 first = stats;
             }
-            replayed = replayed && r == answer;
+            sameForEverySeed = sameForEverySeed && r == answer;
         }
-        // Right: the brute force agrees where it can, else the solver alone
-        // and the randomised search alone (given all the budget it needs).
+        // The truth: the brute force where it can; else the solver alone, which
+        // the randomised search alone must not contradict when it answers
+        // within a large budget.
         bool truth;
+        bool consistent = true;
         if (b.tileCount <= 24) {
             truth = bruteForceClearable(b);
         } else {
             truth = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
-            std::int64_t levels = firstStageLevels(board.tiles, 1'000'000);
-            if (levels < 1'000'000 && b.tileCount % 2 == 0) {
-                std::int64_t f = firstStageNodeBudget, a = searchNodeBudget;
+            if (b.tileCount % 2 == 0 && firstStageLevels(board.tiles, 1'000'000) < 1'000'000) {
+                std::int64_t savedFirst = firstStageNodeBudget, savedAll = searchNodeBudget;
                 firstStageNodeBudget = searchNodeBudget = 1'000'000;
                 platform::randSeed = 0;
-                bool plainFound = findRemovalOrder(b) == SearchResult::found;
-                firstStageNodeBudget = f;
-                searchNodeBudget = a;
-                truth = truth && plainFound;  // a disagreement shows as wrong
-                if (plainFound != (solveExactly(b, defaultSearchNodeBudget) == SearchResult::found)) replayed = false;
+                consistent = (findRemovalOrder(b) == SearchResult::found) == truth;
+                firstStageNodeBudget = savedFirst;
+                searchNodeBudget = savedAll;
             }
         }
-        bool right = replayed && answer != SearchResult::gaveUp && (answer == SearchResult::found) == truth;
+        bool right = sameForEverySeed && consistent && answer != SearchResult::gaveUp &&
+                     (answer == SearchResult::found) == truth;
         allRight = allRight && right;
-        std::printf("%-58s %5d %-12s %-7s %5d %8lld %8lld %10.1f\n", board.family.c_str(), b.tileCount, answerName(answer),
-                    right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
-                    static_cast<long long>(first.solver.nodes), worst);
+        std::sort(times.begin(), times.end());
+        double median = (times[4] + times[5]) / 2, worst = times.back();
+        std::printf("%-58s %5d %-12s %-5s %5d %8lld %8lld %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
+                    answerName(answer), right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
+                    static_cast<long long>(first.solver.nodes), median, worst);
         if (board.family.rfind("real ", 0) == 0 && board.family.find(' ', 5) == std::string::npos) {
-            floorSum += worst;
+            floorSum += median;
             ++floorCount;
         }
-        if (worst > slowest) {
-            slowest = worst;
+        if (median > slowest) {
+            slowest = median;
             slowestName = board.family;
         }
+        slowestMax = std::max(slowestMax, worst);
     }
     double floor = floorCount ? floorSum / floorCount : 0;
-    std::printf("Floor (real layouts as they are, mean of the slowest of ten): %.1f us\n", floor);
-    std::printf("Slowest board: %s, %.1f us (%.1fx the floor; target 100000 us)\n", slowestName.c_str(), slowest,
-                floor > 0 ? slowest / floor : 0.0);
+    std::printf("Floor (real layouts as they are, mean of the medians): %.1f us\n", floor);
+    std::printf("Slowest board: %s, median %.1f us (%.1fx the floor); slowest single search %.1f us; target 100000 us\n",
+                slowestName.c_str(), slowest, floor > 0 ? slowest / floor : 0.0, slowestMax);
     std::printf("Every board answered right: %s\n\n", allRight ? "yes" : "NO");
     return allRight;
 }
