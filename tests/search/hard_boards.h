@@ -135,6 +135,14 @@ inline Tiles climbedThirtySix() {
             {7, 8, 9},  {4, 15, 5}, {6, 6, 2},  {5, 7, 9},  {7, 10, 5}, {7, 8, 4},  {5, 2, 7},  {2, 13, 6}, {5, 9, 3}};
 }
 
+// A longer climb (seed 2 to 50000 levels): the randomised search from seed 0
+// needs over 53000 levels on these thirty tiles.
+inline Tiles climbedThirtyDeep() {
+    return {{7, 9, 6},  {1, 10, 3}, {4, 8, 4}, {5, 7, 5}, {5, 8, 7},  {7, 7, 1}, {1, 15, 9}, {6, 6, 6}, {5, 12, 4}, {7, 7, 6},
+            {5, 9, 5},  {7, 5, 1},  {7, 9, 2}, {3, 8, 3}, {6, 10, 5}, {6, 11, 8}, {6, 9, 3}, {2, 9, 2}, {7, 1, 2},  {5, 1, 2},
+            {5, 7, 3},  {7, 6, 4},  {1, 6, 9}, {6, 6, 2}, {2, 6, 6},  {7, 11, 5}, {7, 8, 4}, {6, 6, 4}, {2, 4, 6},  {5, 9, 3}};
+}
+
 struct CorpusBoard {
     std::string family;
     Tiles tiles;
@@ -153,17 +161,14 @@ inline void addVariants(std::vector<CorpusBoard>& corpus, const std::string& nam
     corpus.push_back({"climbed " + name + " padded to " + std::to_string(padded.size()), padded});
 }
 
-// Every kind of board the search must answer. With `climb`, clusters are
-// climbed afresh from fixed seeds (seconds each, for the benchmarks);
-// without, the two fixed climbed clusters stand for them.
+// Every kind of board the search must answer. The fixed climbed clusters
+// always; with `climb`, clusters climbed afresh from fixed seeds too (seconds
+// each, for the benchmarks).
 inline std::vector<CorpusBoard> searchCorpus(bool climb, const std::string& layouts) {
     std::vector<CorpusBoard> corpus;
-    std::vector<Tiles> climbed;
-    if (climb) {
+    std::vector<Tiles> climbed = {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep()};
+    if (climb)
         for (std::uint32_t seed = 1; seed <= 8; ++seed) climbed.push_back(climbedCluster(seed, defaultFirstStageNodeBudget));
-    } else {
-        climbed = {climbedTwentyEight(), climbedThirtySix()};
-    }
     for (std::size_t i = 0; i < climbed.size(); ++i)
         addVariants(corpus, "cluster " + std::to_string(i + 1) + " (" + std::to_string(climbed[i].size()) + ")",
                     climbed[i], climbed[(i + 1) % climbed.size()], static_cast<std::uint32_t>(i));

@@ -171,7 +171,8 @@ TEST(Solver, TheMemoryTellsLooseCountsApart) {
 TEST(Solver, SparesWorkOnHardBoards) {
     // The ideas together enter fewer positions than none of them, on the
     // climbed clusters and on a board that cannot be cleared.
-    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), deadCoreOfEight() + stackedPairWithTilesAround(2)}) {
+    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep(),
+                               deadCoreOfEight() + stackedPairWithTilesAround(2)}) {
         SolverStats all, none;
         TBoard b1, b2;
         build(b1, tiles);
@@ -188,7 +189,7 @@ TEST(SearchStages, TheSolverAnswersWhatTheFirstStageCannot) {
     // On the climbed clusters the randomised search from seed 0 runs past its
     // budget; the solver answers, with an order that replays. Alone, with
     // budget enough, the randomised search gives the same answer.
-    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix()}) {
+    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep()}) {
         TBoard b;
         build(b, tiles);
         platform::randSeed = 0;
