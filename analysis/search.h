@@ -52,7 +52,7 @@ struct SearchStats {
     std::int64_t deadHits = 0;     // positions skipped because remembered as dead
     std::int64_t chainPrunes = 0;  // positions proven dead by a chain of stacked tiles
     std::int64_t deadStored = 0;   // positions written to the memory
-    int stage = 0;                 // 1: the randomised search answered; 2: the exact solver; 0: neither ran
+    int stage = 0;                 // the last that ran: 1 the randomised search, 2 the exact solver; 0 none
     SolverStats solver;            // the exact solver's work, when it ran
 };
 
