@@ -128,7 +128,9 @@ struct Search {
     std::vector<std::uint8_t> height;  // scratch for longestStack
     DeadMemory dead;
 
-    explicit Search(TBoard& b) : board(b) {
+    std::int64_t budget;
+
+    Search(TBoard& b, std::int64_t nodeBudget) : board(b), budget(nodeBudget) {
         std::vector<TLayer*> layers;
         for (TLayer* l = board.firstLayer; l; l = l->above) layers.push_back(l);
         for (auto l = layers.rbegin(); l != layers.rend(); ++l)
@@ -183,7 +185,7 @@ struct Search {
     }
 
     void searchPairs(TPool pool, int first, int second, int depth) {
-        if (++stats.nodes > searchNodeBudget) {
+        if (++stats.nodes > budget) {
             gaveUp = true;
             return;
         }
@@ -272,10 +274,23 @@ SearchResult findRemovalOrder(TBoard& board, SearchStats* stats, const PruneWatc
         if (stats) *stats = SearchStats{};
         return SearchResult::unclearable;
     }
-    auto search = std::make_unique<Search>(board);
+    // Boards beyond the solver's reach (the save never asks for them) get the
+    // whole budget in the randomised search.
+    bool solverTakes = board.tileCount <= solverCapacity;
+    std::int64_t firstBudget = solverTakes ? std::min(firstStageNodeBudget, searchNodeBudget) : searchNodeBudget;
+    auto search = std::make_unique<Search>(board, firstBudget);
     search->watch = watch;
     search->searchPairs(pool, 0, 0, 1);
-    if (stats) *stats = search->stats;
-    if (search->solutionFound) return SearchResult::found;
-    return search->gaveUp ? SearchResult::gaveUp : SearchResult::unclearable;
+    SearchStats done = search->stats;
+    done.stage = 1;
+    SearchResult result = search->solutionFound ? SearchResult::found
+                          : search->gaveUp      ? SearchResult::gaveUp
+                                                : SearchResult::unclearable;
+    if (result == SearchResult::gaveUp && solverTakes) {
+        std::int64_t spent = std::min(done.nodes, firstBudget);
+        done.stage = 2;
+        result = solveExactly(board, searchNodeBudget - spent, &done.solver);
+    }
+    if (stats) *stats = done;
+    return result;
 }

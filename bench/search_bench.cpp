@@ -1,14 +1,24 @@
-// The solvability search on the boards it must answer at once: the real
-// layouts, boards that cannot be cleared, and random piles. Each benchmark is
-// one board; its time is one whole search, its "nodes" counter the levels the
-// search entered, on average over the iterations (each with its own seed).
+// The solvability search on the boards it must answer at once. First a table
+// of the whole corpus (climbed clusters and their variants, random boards,
+// real layouts with tiles taken away or moved, crafted boards): each board's
+// answer, checked, the levels of both stages from seed 0, and the median and
+// slowest of ten searches (seeds 0 to 9; the slowest also shows the machine's
+// hiccups); the floor is the mean median on the real layouts, measured in the
+// same run. Then one benchmark per board of the older set: its time is one
+// whole search, its "nodes" counter the levels of the randomised search, on
+// average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "analysis/search.h"
 #include "platform/random.h"
-#include "tests/search/search_boards.h"
+#include "tests/search/hard_boards.h"
+#include "tests/support/brute_force.h"
 
 using namespace searchboards;
 
@@ -79,6 +89,103 @@ void registerAll() {
             ->Unit(benchmark::kMicrosecond);
 }
 
+const char* answerName(SearchResult r) {
+    return r == SearchResult::found ? "found" : r == SearchResult::unclearable ? "unclearable" : "gave up";
+}
+
+// The corpus table; returns false when a board was answered wrongly or not at all.
+bool corpusTable() {
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    std::vector<CorpusBoard> corpus = searchCorpus(true, RIDTOOL_LAYOUTS);
+    std::printf("Corpus of %zu boards, built in %.1f s\n", corpus.size(),
+                std::chrono::duration<double>(Clock::now() - started).count());
+    std::printf("%-58s %5s %-12s %-5s %5s %8s %8s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
+                "levels2", "median us", "max us");
+    double floorSum = 0;
+    int floorCount = 0;
+    double slowest = 0, slowestMax = 0;
+    std::string slowestName;
+    bool allRight = true;
+    for (const CorpusBoard& board : corpus) {
+        TBoard b;
+        build(b, board.tiles);
+        std::vector<double> times;
+        SearchResult answer{};
+        SearchStats first;
+        bool sameForEverySeed = true;
+        for (std::uint32_t seed = 0; seed < 10; ++seed) {
+            platform::randSeed = seed;
+            SearchStats stats;
+            auto t0 = Clock::now();
+            SearchResult r = findRemovalOrder(b, &stats);
+            double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            times.push_back(us);
+            if (seed == 0) {
+                answer = r;
+                first = stats;
+            }
+            sameForEverySeed = sameForEverySeed && r == answer;
+        }
+        // The truth: the brute force where it can; else the solver alone, which
+        // the randomised search alone must not contradict when it answers
+        // within a large budget.
+        bool truth;
+        bool consistent = true;
+        if (b.tileCount <= 24) {
+            truth = bruteForceClearable(b);
+        } else {
+            truth = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
+            if (b.tileCount % 2 == 0 && firstStageLevels(board.tiles, 1'000'000) < 1'000'000) {
+                std::int64_t savedFirst = firstStageNodeBudget, savedAll = searchNodeBudget;
+                firstStageNodeBudget = searchNodeBudget = 1'000'000;
+                platform::randSeed = 0;
+                consistent = (findRemovalOrder(b) == SearchResult::found) == truth;
+                firstStageNodeBudget = savedFirst;
+                searchNodeBudget = savedAll;
+            }
+        }
+        bool right = sameForEverySeed && consistent && answer != SearchResult::gaveUp &&
+                     (answer == SearchResult::found) == truth;
+        allRight = allRight && right;
+        std::sort(times.begin(), times.end());
+        double median = (times[4] + times[5]) / 2, worst = times.back();
+        std::printf("%-58s %5d %-12s %-5s %5d %8lld %8lld %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
+                    answerName(answer), right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
+                    static_cast<long long>(first.solver.nodes), median, worst);
+        if (board.family.rfind("real ", 0) == 0 && board.family.find(' ', 5) == std::string::npos) {
+            floorSum += median;
+            ++floorCount;
+        }
+        if (median > slowest) {
+            slowest = median;
+            slowestName = board.family;
+        }
+        slowestMax = std::max(slowestMax, worst);
+    }
+    double floor = floorCount ? floorSum / floorCount : 0;
+    std::printf("Floor (real layouts as they are, mean of the medians): %.1f us\n", floor);
+    std::printf("Slowest board: %s, median %.1f us (%.1fx the floor); slowest single search %.1f us; target 100000 us\n",
+                slowestName.c_str(), slowest, floor > 0 ? slowest / floor : 0.0, slowestMax);
+    std::printf("Every board answered right: %s\n\n", allRight ? "yes" : "NO");
+    return allRight;
+}
+
 const int registered = (registerAll(), 0);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // A filter that does not name the corpus runs the benchmarks alone.
+    bool table = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0 && arg.find("Corpus") == std::string::npos) table = false;
+    }
+    bool right = !table || corpusTable();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return right ? 0 : 1;
+}

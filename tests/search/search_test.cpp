@@ -282,7 +282,9 @@ TEST(SearchBudget, NoBoardOfTheCorpusComesNearIt) {
             platform::randSeed = seed;
             SearchStats stats;
             EXPECT_NE(findRemovalOrder(b, &stats), SearchResult::gaveUp) << name;
-            EXPECT_LT(stats.nodes, defaultSearchNodeBudget / 100) << name;
+            // The randomised search answers them alone, far within its budget.
+            EXPECT_LE(stats.stage, 1) << name;
+            EXPECT_LT(stats.nodes, defaultFirstStageNodeBudget / 10) << name;
         }
     }
 }

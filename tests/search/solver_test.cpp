@@ -1,0 +1,290 @@
+// The exact solver against the brute-force answer, each of its cuts checked,
+// and the hand-over from the randomised search.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "analysis/search.h"
+#include "analysis/solver.h"
+#include "platform/random.h"
+#include "tests/search/hard_boards.h"
+#include "tests/support/brute_force.h"
+
+using namespace searchboards;
+
+namespace {
+
+// Checks an order on positions alone: each pair free when taken, board emptied.
+bool replays(const TBoard& b) {
+    std::set<const TTile*> gone;
+    auto present = [&](const TTile* t) { return t && !gone.count(t); };
+    auto free = [&](const TTile* t) {
+        const auto& n = t->neighbours;
+        for (int k = 9; k <= 12; ++k)
+            if (present(n[static_cast<std::size_t>(k)])) return false;
+        return (!present(n[1]) && !present(n[2])) || (!present(n[3]) && !present(n[4]));
+    };
+    for (int k = 1; k < b.tileCount; k += 2) {
+        const TTile* a = b.removalOrder[static_cast<std::size_t>(k)];
+        const TTile* c = b.removalOrder[static_cast<std::size_t>(k) + 1];
+        if (!a || !c || a == c || !present(a) || !present(c) || !free(a) || !free(c)) return false;
+        gone.insert(a);
+        gone.insert(c);
+    }
+    return static_cast<int>(gone.size()) == b.tileCount;
+}
+
+bool bruteForce(const Tiles& tiles) {
+    TBoard b;
+    build(b, tiles);
+    return bruteForceClearable(b);
+}
+
+Tiles tilesOf(const std::vector<const TTile*>& tiles) {
+    Tiles t;
+    for (const TTile* tile : tiles) t.emplace_back(tile->layer->number, tile->x, tile->y);
+    return t;
+}
+
+// Small boards, many of them unclearable: piles in small fields and
+// top-heavy clusters, the tighter the field the more stacked.
+Tiles smallBoard(std::uint32_t seed) {
+    int n = 2 + 2 * static_cast<int>(seed / 4 % 10);  // 2 to 20
+    switch (seed % 4) {
+        case 0: return randomPile(n, seed, 4, 4);
+        case 1: return randomPile(n, seed, 5, 4);
+        case 2: return randomPile(n, seed, 7, 5);
+        default: {
+            Tiles c = randomCluster(n, seed, Field{2 + static_cast<int>(seed / 40 % 2), 2});
+            if (c.size() % 2 != 0) c.pop_back();
+            return c;
+        }
+    }
+}
+
+struct Budgets {
+    Budgets(std::int64_t first, std::int64_t all) : savedFirst(firstStageNodeBudget), savedAll(searchNodeBudget) {
+        firstStageNodeBudget = first;
+        searchNodeBudget = all;
+    }
+    ~Budgets() {
+        firstStageNodeBudget = savedFirst;
+        searchNodeBudget = savedAll;
+    }
+    std::int64_t savedFirst, savedAll;
+};
+
+const std::pair<const char*, SolverOptions> optionSets[] = {
+    {"all", {}},
+    {"no ordering", {false, true, true, true}},
+    {"no child lookup", {true, false, true, true}},
+    {"no sleep sets", {true, true, false, true}},
+    {"no loose tokens", {true, true, true, false}},
+    {"none", {false, false, false, false}},
+};
+
+}  // namespace
+
+TEST(Solver, AgreesWithBruteForceOnSmallBoards) {
+    // With every idea on, each one off, and all off: the answer is the true one.
+    int clearable = 0, unclearable = 0;
+    for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+        Tiles tiles = smallBoard(seed);
+        bool truth = bruteForce(tiles);
+        (truth ? clearable : unclearable) += 1;
+        for (const auto& [name, options] : optionSets) {
+            if (seed % 4 != 0 && std::string(name) != "all") continue;
+            TBoard b;
+            build(b, tiles);
+            SearchResult r = solveExactly(b, 10'000'000, nullptr, options);
+            ASSERT_EQ(r, truth ? SearchResult::found : SearchResult::unclearable) << name << " seed " << seed;
+            if (truth) {
+ASSERT_TRUE(replays(b)) << name << " seed " << seed;}
+        }
+    }
+    EXPECT_GT(clearable, 1000);
+    EXPECT_GT(unclearable, 200);
+}
+
+TEST(Solver, EveryCutIsADeadPosition) {
+    // Whatever the solver skips (remembered, asleep, too tall a stack, no free
+    // pair) is shown dead by brute force; and each kind of cut happens.
+    std::map<SolverCut, int> seen;
+    std::vector<std::string> wrong;
+    for (std::uint32_t seed = 0; seed < 600; ++seed) {
+        // Loose tiles aside give positions that differ only in loose tiles.
+        Tiles tiles = smallBoard(seed) + loose(2 * static_cast<int>(seed % 3), 30);
+        TBoard b;
+        build(b, tiles);
+        SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
+            ++seen[cut];
+            if (bruteForce(tilesOf(left)))
+                wrong.push_back("seed " + std::to_string(seed) + ": cut " + std::to_string(static_cast<int>(cut)) +
+                                " of " + std::to_string(left.size()) + " clearable tiles");
+        };
+        solveExactly(b, 10'000'000, nullptr, {}, &watch);
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    for (SolverCut cut : {SolverCut::remembered, SolverCut::asleep, SolverCut::stack, SolverCut::stuck})
+        EXPECT_GT(seen[cut], 10) << static_cast<int>(cut);
+}
+
+TEST(Solver, LooseTilesCountAsTokens) {
+    // A tower needs one partner per tile; loose tiles are the partners. With
+    // tokens the solver tries one loose partner, not each.
+    for (int height = 2; height <= 7; ++height)
+        for (int partners = height % 2; partners <= height + 4; partners += 2) {
+            Tiles tiles = tower(height, 60, 40) + loose(partners);
+            bool truth = bruteForce(tiles);
+            EXPECT_EQ(truth, partners >= height) << height << " " << partners;
+            for (bool tokens : {true, false}) {
+                TBoard b;
+                build(b, tiles);
+                SolverStats stats;
+                SolverOptions options;
+                options.looseTokens = tokens;
+                EXPECT_EQ(solveExactly(b, 10'000'000, &stats, options), truth ? SearchResult::found : SearchResult::unclearable);
+                if (truth) {
+EXPECT_TRUE(replays(b));}
+                if (tokens) {
+EXPECT_LE(stats.nodes, height + 1) << height << " " << partners;}
+            }
+        }
+}
+
+TEST(Solver, TheMemoryTellsLooseCountsApart) {
+    // Sixteen tiles on a small field and two loose ones aside: in index order
+    // and without sleep sets the solver meets the same tiles left with
+    // different numbers of loose tiles, and only the count tells them apart.
+    Tiles tiles = {{6, 2, 1}, {5, 2, 1}, {5, 3, 3}, {6, 2, 3}, {7, 1, 3}, {5, 1, 3}, {3, 2, 2}, {7, 1, 1}, {4, 2, 2},
+                   {7, 3, 2}, {1, 3, 1}, {1, 1, 1}, {1, 2, 3}, {2, 1, 1}, {2, 3, 2}, {2, 1, 3}, {1, 30, 1}, {1, 33, 1}};
+    ASSERT_TRUE(bruteForce(tiles));
+    for (SolverOptions options : {SolverOptions{false, true, false, true}, SolverOptions{}}) {
+        TBoard b;
+        build(b, tiles);
+        EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, options), SearchResult::found);
+        EXPECT_TRUE(replays(b));
+    }
+}
+
+TEST(Solver, SparesWorkOnHardBoards) {
+    // The ideas together enter fewer positions than none of them, on the
+    // climbed clusters and on a board that cannot be cleared.
+    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep(),
+                               deadCoreOfEight() + stackedPairWithTilesAround(2)}) {
+        SolverStats all, none;
+        TBoard b1, b2;
+        build(b1, tiles);
+        build(b2, tiles);
+        SearchResult r1 = solveExactly(b1, 10'000'000, &all);
+        SearchResult r2 = solveExactly(b2, 10'000'000, &none, optionSets[5].second);
+        EXPECT_EQ(r1, r2);
+        EXPECT_EQ(r1 == SearchResult::found, bruteForce(tiles));
+        EXPECT_LT(all.nodes, none.nodes);
+    }
+}
+
+TEST(SearchStages, TheSolverAnswersWhatTheFirstStageCannot) {
+    // On the climbed clusters the randomised search from seed 0 runs past its
+    // budget; the solver answers, with an order that replays. Alone, with
+    // budget enough, the randomised search gives the same answer.
+    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep()}) {
+        TBoard b;
+        build(b, tiles);
+        platform::randSeed = 0;
+        SearchStats stats;
+        ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+        EXPECT_EQ(stats.stage, 2);
+        EXPECT_GT(stats.nodes, defaultFirstStageNodeBudget);
+        EXPECT_GT(stats.solver.nodes, 0);
+        EXPECT_TRUE(replays(b));
+        EXPECT_TRUE(bruteForce(tiles));
+        EXPECT_GT(firstStageLevels(tiles, 1'000'000), defaultFirstStageNodeBudget);
+        EXPECT_LT(firstStageLevels(tiles, 1'000'000), 1'000'000);
+    }
+}
+
+TEST(SearchStages, RealLayoutsStayWithTheFirstStage) {
+    // Today's order for fixed seeds is kept (see SearchAgreement); here: the
+    // solver never runs on them, and forced to, it finds a valid order too.
+    for (const auto& file : corpusFiles(RIDTOOL_LAYOUTS)) {
+        SCOPED_TRACE(file.filename().string());
+        TBoard b;
+        build(b, readCorpusLayout(file.string()));
+        for (std::uint32_t seed : {0u, 5u, 99u}) {
+            platform::randSeed = seed;
+            SearchStats stats;
+            ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+            EXPECT_EQ(stats.stage, 1);
+            EXPECT_LT(stats.nodes, defaultFirstStageNodeBudget / 10);
+        }
+        Budgets forced(0, defaultSearchNodeBudget);
+        SearchStats stats;
+        ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+        EXPECT_EQ(stats.stage, 2);
+        EXPECT_TRUE(replays(b));
+    }
+}
+
+TEST(SearchStages, TheLastBoundStopsTheSolverToo) {
+    // The first stage stops at 3 levels, the solver at the rest of 6: neither
+    // answers; the order and the flags stay as after a failed search.
+    for (const Tiles& tiles : {revisitingFourteen(), deadCoreOfEight(), climbedThirtySix()}) {
+        TBoard b;
+        build(b, tiles);
+        auto before = b.removalOrder;
+        platform::randSeed = 0;
+        SearchStats stats;
+        SearchResult r;
+        {
+            Budgets tight(3, 6);
+            r = findRemovalOrder(b, &stats);
+        }
+        EXPECT_EQ(r, SearchResult::gaveUp);
+        EXPECT_EQ(stats.stage, 2);
+        EXPECT_EQ(stats.solver.nodes, 4);  // the fourth position is past the bound
+        EXPECT_EQ(b.removalOrder, before);
+        for (TLayer* l = b.firstLayer; l; l = l->above)
+            for (TTile* t = l->tiles; t; t = t->next) {
+                bool listed = false;
+                for (TFreeNode* f = l->freeTiles; f; f = f->next) listed = listed || f->tile == t;
+                EXPECT_EQ(t->removed, 0);
+                EXPECT_EQ(t->pooled, listed ? 1 : 0);
+            }
+    }
+}
+
+TEST(SearchCorpus, EveryBoardIsAnsweredRight) {
+    // The answer of the two stages, of the solver alone and of the randomised
+    // search alone (when it answers within a large budget) agree, and the brute
+    // force confirms it on the boards small enough for it.
+    int checkedByBruteForce = 0, answeredByBoth = 0;
+    for (const CorpusBoard& board : searchCorpus(false, RIDTOOL_LAYOUTS)) {
+        SCOPED_TRACE(board.family);
+        TBoard b;
+        build(b, board.tiles);
+        platform::randSeed = 7;
+        SearchStats stats;
+        SearchResult r = findRemovalOrder(b, &stats);
+        ASSERT_NE(r, SearchResult::gaveUp);
+        if (r == SearchResult::found) {
+EXPECT_TRUE(replays(b));}
+        SearchResult alone = solveExactly(b, defaultSearchNodeBudget);
+        EXPECT_EQ(alone, r);
+        if (alone == SearchResult::found) {
+EXPECT_TRUE(replays(b));}
+        std::int64_t levels = firstStageLevels(board.tiles, 1'000'000);
+        if (levels < 1'000'000 && b.tileCount % 2 == 0) {
+            Budgets firstOnly(1'000'000, 1'000'000);
+            EXPECT_EQ(findRemovalOrder(b), r);
+            ++answeredByBoth;
+        }
+        if (b.tileCount <= 24) {
+            EXPECT_EQ(bruteForceClearable(b), r == SearchResult::found);
+            ++checkedByBruteForce;
+        }
+    }
+    EXPECT_GE(checkedByBruteForce, 6);
+    EXPECT_GE(answeredByBoth, 40);
+}
