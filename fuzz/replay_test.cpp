@@ -8,6 +8,10 @@
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
 
+namespace fuzz {
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+}  // namespace fuzz
+
 namespace {
 
 namespace fs = std::filesystem;
