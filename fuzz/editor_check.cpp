@@ -148,6 +148,7 @@ void checkEditorEvents(std::string_view bytes) {
             case '-': click(form.uberKostku); break;
             case 'l': click(board.layer(number(s, 1, layerCount))->layerButton); break;
             case 'h': click(board.layer(number(s, 1, layerCount))->hideButton); break;
+            // The undo keys, once the editor has them, become letters of their own here.
             default: continue;
         }
         checkBoard(board, false, where);
