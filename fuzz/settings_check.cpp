@@ -1,0 +1,137 @@
+#include <filesystem>
+#include <optional>
+
+#include "entry/modes.h"
+#include "fuzz/checks.h"
+#include "fuzz/workspace.h"
+#include "platform/os.h"
+#include "platform/paths.h"
+#include "settings/settings.h"
+
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string gameDefaults = "vysl=1&styl=1&jzk=cz&hlasky=1&graf=0&zvuk=1&potisk=potisky.swf&upo=1";
+
+struct Item {
+    std::string key, value;
+};
+
+// The rule of the file, told by its "&" pieces rather than character by
+// character: a piece with k signs "=" gives k items under the text before its
+// first "=", all empty but the last, which holds the rest with the signs
+// dropped; a piece without one empties the item before it, unless it is the
+// last piece of the file.
+std::vector<Item> modelItems(const std::string& text) {
+    std::vector<Item> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('&', start);
+        const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const bool last = end == std::string::npos;
+        const std::size_t firstEquals = piece.find('=');
+        if (firstEquals == std::string::npos) {
+            if (!last && !items.empty()) items.back().value.clear();
+        } else {
+            const std::string key = piece.substr(0, firstEquals);
+            std::string rest;
+            for (std::size_t i = firstEquals; i < piece.size(); ++i) {
+                if (piece[i] == '=') items.push_back({key, {}});
+                else rest += piece[i];
+            }
+            items.back().value = rest;
+        }
+        if (last) return items;
+        start = end + 1;
+    }
+}
+
+std::string modelSet(const std::optional<std::string>& before, const std::string& key, const std::string& value) {
+    std::vector<Item> items = modelItems(before ? before->substr(0, before->find('\x1a')) : gameDefaults);
+    bool found = false;
+    for (Item& item : items)
+        if (item.key == key) {
+            item.value = value;
+            found = true;
+            break;
+        }
+    if (!found) items.push_back({key, value});
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "&" : "") + items[i].key + "=" + items[i].value;
+    return out;
+}
+
+// Every text that ends at a "=" is a key, from the "=" or "&" before it; its
+// value runs to the next "&".
+std::string modelGet(const std::string& file, const std::string& key) {
+    const std::string text = file.substr(0, file.find('\x1a'));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') continue;
+        const std::size_t from = text.find_last_of("=&", i == 0 ? std::string::npos : i - 1);
+        const std::size_t begin = i == 0 ? 0 : from == std::string::npos ? 0 : from + 1;
+        if (platform::lowerAscii(text.substr(begin, i - begin)) == key) {
+            const std::size_t stop = text.find('&', i + 1);
+            return text.substr(i + 1, stop == std::string::npos ? std::string::npos : stop - i - 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// Byte 1: bit 0 no file before, bit 1 a read-only file, bits 2 and 3 how many
+// arguments follow "zmena" (the fourth is a stray one). Then key, a zero byte,
+// value, a zero byte, and the old file to the end.
+void checkSettings(std::string_view bytes) {
+    const unsigned flags = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+    std::string_view rest = bytes.empty() ? bytes : bytes.substr(1);
+    auto field = [&rest]() {
+        const std::size_t zero = rest.find('\0');
+        std::string f(rest.substr(0, zero));
+        rest = zero == std::string_view::npos ? std::string_view{} : rest.substr(zero + 1);
+        return f;
+    };
+    const std::string key = field();
+    const std::string value = field();
+    const std::optional<std::string> before =
+        flags & 1 ? std::nullopt : std::optional<std::string>(std::string(rest));
+    const bool readOnly = before && (flags & 2);
+    const unsigned argumentCount = (flags >> 2) & 3;
+
+    const std::string path = platform::exeFolder() + "nastav.txt";
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (before) platform::replaceFile(path, *before);
+    if (readOnly) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    std::vector<std::string> args = {"zmena", key, value, "stray"};
+    args.resize(1 + argumentCount);
+    bool failed = false;
+    try {
+        Args command(args);
+        runModes();
+    } catch (const platform::IoError&) {
+        failed = true;
+    }
+    require(platform::fileExists(path), "the settings file is missing afterwards");
+    const std::string after = readWhole(path);
+    require(!platform::fileExists(path + ".tmp" + std::to_string(platform::processId())),
+            "a temporary file was left beside the settings file");
+    if (readOnly) {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        require(failed, "a read-only settings file was written");
+        require(after == *before, "a failed write changed the settings file");
+    } else {
+        require(!failed, "setting a key failed");
+        const std::string want = modelSet(before, argumentCount > 0 ? key : "", argumentCount > 1 ? value : "");
+        require(after == want, "the settings file is \"" + after + "\", the rule gives \"" + want + "\"");
+        for (const std::string& k : {platform::lowerAscii(key), key})
+            require(getSetting(k) == modelGet(after, k), "getSetting disagrees with the rule for key \"" + k + "\"");
+    }
+    fs::remove(path, ec);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,23 @@
+#include "fuzz/checks.h"
+
+namespace fuzz {
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"layout", checkLayoutFile},
+        {"settings", checkSettings},
+        {"editor", checkEditorEvents},
+#ifdef RIDFUZZ_SEARCH
+        {"search", checkSearch},
+#endif
+    };
+    return all;
+}
+
+const Target* findTarget(std::string_view name) {
+    for (const Target& t : targets())
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+}  // namespace fuzz
