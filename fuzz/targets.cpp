@@ -7,9 +7,7 @@ const std::vector<Target>& targets() {
         {"layout", checkLayoutFile},
         {"settings", checkSettings},
         {"editor", checkEditorEvents},
-#ifdef RIDFUZZ_SEARCH
         {"search", checkSearch},
-#endif
     };
     return all;
 }
