@@ -30,14 +30,15 @@ void checkSettings(std::string_view bytes);
 void checkEditorEvents(std::string_view bytes);
 // A board of at most 30 tiles: the search against an exact solver.
 void checkSearch(std::string_view bytes);
+// A file an author brings, imported by the authors' command; the targets of
+// the three formats differ only in their seeds and dictionaries.
+void checkImport(std::string_view bytes);
 
 struct Target {
     const char* name;
     void (*check)(std::string_view);
 };
-// Every target of this build. Undo keys join the editor's script, and each
-// import format of the authors' command joins here as a target of its own,
-// once they exist.
+// Every target of this build.
 const std::vector<Target>& targets();
 const Target* findTarget(std::string_view name);
 

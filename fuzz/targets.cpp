@@ -8,6 +8,9 @@ const std::vector<Target>& targets() {
         {"settings", checkSettings},
         {"editor", checkEditorEvents},
         {"search", checkSearch},
+        {"import_text", checkImport},
+        {"import_xml", checkImport},
+        {"import_kmahjongg", checkImport},
     };
     return all;
 }

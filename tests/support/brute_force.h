@@ -43,6 +43,7 @@ public:
 
     bool clearable() {
         if (n_ > 64) std::abort();  // beyond any board this is meant for
+        if (n_ % 2) return false;    // pairs leave an odd board one tile at the end
         dead_.clear();
         std::uint64_t all = n_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n_) - 1;
         return clearable(all);
