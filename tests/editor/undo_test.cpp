@@ -383,3 +383,64 @@ TEST_F(UndoTest, KeysThatDoNothing) {
     undo();
     EXPECT_EQ(describe(f()), three);
 }
+
+// Gestures, clicks, ticks and both keys at random: every key that changed the
+// board is undone by the other one to the exact board, and back again, drawn
+// afresh.
+TEST_F(UndoTest, KeysInTheMidstOfGesturesAlwaysGoExactlyBackAndForth) {
+    std::uint32_t state = 2024;
+    auto next = [&](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    int changes = 0;
+    for (int step = 0; step < 500; ++step) {
+        const auto kind = next(16);
+        switch (kind) {
+            case 0: case 1: case 2:
+                f().plochaMouseMove(f().plocha, 0, static_cast<int>(next(130)), static_cast<int>(next(90)));
+                break;
+            case 3: press(); break;
+            case 4: release(); break;
+            case 5: advance(next(600)); break;
+            case 6: next(2) ? addMode() : removeMode(); break;
+            case 7: if (!f().buttonHeld) selectLayer(1 + static_cast<int>(next(3))); break;
+            case 8: if (!f().buttonHeld && next(4) == 0) hideLayer(1 + static_cast<int>(next(3))); break;
+            case 9: case 10:
+                if (f().buttonHeld) break;
+                addMode();
+                moveTo(1 + static_cast<int>(next(10)), 1 + static_cast<int>(next(7)));
+                advance(600);
+                click();
+                break;
+            case 11: {
+                // A removal from anywhere in a layer, which placing again alone would not rebuild.
+                const std::vector<Tile> layer = tilesOf(board(), board().currentLayer->number);
+                if (f().buttonHeld || layer.empty()) break;
+                const auto [n, x, y] = layer[next(static_cast<std::uint32_t>(layer.size()))];
+                if (x < 1 || y < 2) break;
+                removeMode();
+                moveTo(x, y - 1);
+                moveTo(x, y);
+                advance(600);
+                click();
+                break;
+            }
+            default: {
+                const bool back = next(3) != 0;
+                const std::string before = describe(f());
+                back ? undo() : redo();
+                const std::string after = describe(f());
+                if (after == before) break;
+                ++changes;
+                back ? redo() : undo();
+                ASSERT_EQ(describe(f()), before) << "step " << step;
+                back ? undo() : redo();
+                ASSERT_EQ(describe(f()), after) << "step " << step;
+                expectCursorConsistent("step " + std::to_string(step));
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(changes, 20) << "the run went back and forth";
+}
