@@ -70,6 +70,7 @@ TForm1::TForm1() {
 
     OnCreate = [this](gui::TObject* s) { FormCreate(s); };
     OnClose = [this](gui::TObject* s, gui::TCloseAction& a) { FormClose(s, a); };
+    OnKeyDown = [this](gui::TObject* s, std::uint16_t& k, gui::TShiftState sh) { FormKeyDown(s, k, sh); };
     FormCreate(this);
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "board/board.h"
+#include "editor/history.h"
 #include "platform/gui.h"
 
 class TForm1 : public gui::TForm {
@@ -38,6 +40,8 @@ public:
     void dvojklikTimer(gui::TObject* sender);
     void selectLayerClick(gui::TObject* sender);
     void hideLayerClick(gui::TObject* sender);
+    // Ctrl+Z undoes the last change; Ctrl+Y and Ctrl+Shift+Z redo it.
+    void FormKeyDown(gui::TObject* sender, std::uint16_t& key, gui::TShiftState shift);
 
     // Board drawing.
     void drawTileOutline(TCell cell, gui::TColor colour, bool onCurrentLayer);
@@ -54,6 +58,7 @@ public:
     bool dragMoved = false;
     bool buttonHeld = false;
     bool doublePress = false;
+    History history;
 
 private:
     bool checkSaveTarget();
@@ -61,6 +66,9 @@ private:
     void moveCursorDrawing(TCell old);
     void wireBoardMouse();
     TCell pointerCell(int x, int y) const;
+    void goTo(bool back);
+    // The board when the press now held was taken: the step its release ends.
+    std::optional<BoardState> boardAtPress;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "editor/Unit1.h"
 
@@ -109,6 +110,7 @@ void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
 
 void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
     if (board.currentLayer->hidden()) return;
+    if (!boardAtPress) boardAtPress = captureBoard(board);
     buttonHeld = true;
     if (!dvojklik->Enabled()) {
         dvojklik->SetEnabled(true);
@@ -120,7 +122,10 @@ void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState,
     if (addMode()) removeAtCursor();
 }
 
+// A release ends one step: all that the press, the moves and the release itself changed.
 void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
+    BoardState before = boardAtPress ? std::move(*boardAtPress) : captureBoard(board);
+    boardAtPress.reset();
     buttonHeld = false;
     if (dragMoved) {
         dragMoved = false;
@@ -137,6 +142,7 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
         }
     }
     ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+    recordChange(history, std::move(before), board);
 }
 
 // With no tile of the current layer at the cursor the board stays as it is,

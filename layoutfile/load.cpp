@@ -1,4 +1,5 @@
 #include <array>
+#include <utility>
 
 #include "editor/Unit1.h"
 #include "layoutfile/format.h"
@@ -32,6 +33,8 @@ void TForm1::nacistClick(gui::TObject*) {
         return;
     }
 
+    // From here on the board is replaced: one step, undone whole.
+    BoardState before = captureBoard(board);
     std::array<TLayer*, layerCount + 1> byNumber{};
     board.tileCount = 0;
     int i = 1;
@@ -58,4 +61,5 @@ void TForm1::nacistClick(gui::TObject*) {
         board.currentLayer->layerButton->Click();
         Caption = "Nenadaly konec souboru";
     }
+    recordChange(history, std::move(before), board);
 }

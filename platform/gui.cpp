@@ -255,6 +255,12 @@ void TForm::pointerUp(int x, int y, TMouseButton button) {
     }
 }
 
+bool TForm::keyDown(std::uint16_t key, TShiftState shift) {
+    if (closed_ || !OnKeyDown) return false;
+    Application.dispatch([&] { OnKeyDown(this, key, shift); });
+    return key == 0;
+}
+
 TCursor TForm::cursorAt(int x, int y) const {
     const TControl* c = captured_ ? captured_ : controlAt(x, y);
     auto* i = dynamic_cast<const TImage*>(c);

@@ -34,8 +34,14 @@ public:
 using TNotifyEvent = std::function<void(TObject* sender)>;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1u << 0;
+constexpr TShiftState ssAlt = 1u << 1;
+constexpr TShiftState ssCtrl = 1u << 2;
 using TMouseEvent = std::function<void(TObject*, TMouseButton, TShiftState, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int x, int y)>;
+// key: a Windows virtual-key code (a letter is its upper-case ASCII code); a
+// handler that takes the key sets it to 0.
+using TKeyEvent = std::function<void(TObject*, std::uint16_t& key, TShiftState)>;
 
 struct TFont {
     std::string Name = "MS Sans Serif";
@@ -216,6 +222,7 @@ public:
     TFont Font;
     TNotifyEvent OnCreate;
     std::function<void(TObject*, TCloseAction&)> OnClose;
+    TKeyEvent OnKeyDown;
 
     // Controls belong to the form and go with it; the list keeps their z-order.
     template <class T>
@@ -245,6 +252,11 @@ public:
     void pointerDown(int x, int y, TMouseButton button);
     void pointerMove(int x, int y);
     void pointerUp(int x, int y, TMouseButton button);
+    // A key pressed while the window has the focus, with the Shift, Alt and
+    // Ctrl state; true when the form took it. Runs through Application.dispatch.
+    bool keyDown(std::uint16_t key, TShiftState shift);
+    // A press is held: some control keeps the pointer until the last release.
+    bool pointerHeld() const { return captured_ != nullptr; }
     // The mouse cursor to show at a client position.
     TCursor cursorAt(int x, int y) const;
     // Fires, in the order they fall due, the timers due at or before `now`;

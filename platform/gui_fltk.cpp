@@ -33,6 +33,17 @@ int buttonOf(int fltkButton) {
     }
 }
 
+// The form's code of a key, as on Windows; 0 for a key it is never given.
+int keyOf(int fltkKey) {
+    if (fltkKey >= 'a' && fltkKey <= 'z') return fltkKey - 'a' + 'A';
+    if (fltkKey >= '0' && fltkKey <= '9') return fltkKey;
+    return 0;
+}
+
+int modifiersOf(int state) {
+    return (state & FL_SHIFT ? RID_KEY_SHIFT : 0) | (state & FL_ALT ? RID_KEY_ALT : 0) | (state & FL_CTRL ? RID_KEY_CTRL : 0);
+}
+
 std::uint64_t millis() {
     static const auto start = std::chrono::steady_clock::now();
     return static_cast<std::uint64_t>(
@@ -291,6 +302,14 @@ private:
                 break;
             case FL_LEAVE:
                 return 1;
+            // With nothing to take the focus, a key comes as a shortcut.
+            case FL_KEYBOARD:
+            case FL_SHORTCUT: {
+                const int key = keyOf(Fl::event_key());
+                if (!key || !host_.key(host_.ctx, key, modifiersOf(Fl::event_state())))
+                    return Fl_Double_Window::handle(event);
+                break;
+            }
             default:
                 return Fl_Double_Window::handle(event);
         }

@@ -221,6 +221,16 @@ private:
                 releaseAll();
                 break;
             }
+            case WM_KEYDOWN: {
+                const Busy busy(*this);
+                TShiftState shift = 0;
+                if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+                if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+                if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+                if (!form.keyDown(static_cast<std::uint16_t>(wParam), shift))
+                    return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+                break;
+            }
             case WM_SETCURSOR:
                 if (LOWORD(lParam) == HTCLIENT) {
                     POINT p;

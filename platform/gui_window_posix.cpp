@@ -99,6 +99,18 @@ struct HostForm {
         });
     }
 
+    static int key(void* ctx, int code, int modifiers) {
+        int taken = 0;
+        guarded([&] {
+            TShiftState shift = 0;
+            if (modifiers & RID_KEY_SHIFT) shift |= ssShift;
+            if (modifiers & RID_KEY_ALT) shift |= ssAlt;
+            if (modifiers & RID_KEY_CTRL) shift |= ssCtrl;
+            taken = of(ctx).form.keyDown(static_cast<std::uint16_t>(code), shift) ? 1 : 0;
+        });
+        return taken;
+    }
+
     static int cursorIsCross(void* ctx, int x, int y) {
         int cross = 0;
         guarded([&] { cross = of(ctx).form.cursorAt(x, y) == crCross; });
@@ -152,6 +164,7 @@ public:
         host.caption = HostForm::caption;
         host.pointer = HostForm::pointer;
         host.cursorIsCross = HostForm::cursorIsCross;
+        host.key = HostForm::key;
         host.nextTimerDue = HostForm::nextTimerDue;
         host.fireTimers = HostForm::fireTimers;
         host.close = HostForm::close;

@@ -10,9 +10,10 @@ extern "C" {
 
 enum { RID_POINTER_DOWN = 0, RID_POINTER_MOVE = 1, RID_POINTER_UP = 2 };
 enum { RID_BUTTON_LEFT = 0, RID_BUTTON_RIGHT = 1, RID_BUTTON_MIDDLE = 2 };
+enum { RID_KEY_SHIFT = 1, RID_KEY_ALT = 2, RID_KEY_CTRL = 4 };
 
 /* Bumped whenever either table below changes shape. */
-#define RID_WINDOW_MODULE_VERSION 1
+#define RID_WINDOW_MODULE_VERSION 2
 
 /* What the tool hands the module for one form; every call gets ctx back. */
 typedef struct RidWindowHost {
@@ -27,6 +28,9 @@ typedef struct RidWindowHost {
     /* kind: RID_POINTER_*; button: RID_BUTTON_*, ignored for moves. */
     void (*pointer)(void* ctx, int kind, int x, int y, int button);
     int (*cursorIsCross)(void* ctx, int x, int y);
+    /* A key press: key is 'A' to 'Z' or '0' to '9', modifiers RID_KEY_*.
+     * Returns 1 when the form took the key. */
+    int (*key)(void* ctx, int key, int modifiers);
     /* Stores in *due the module clock's time of the next timer tick; 0 when none runs. */
     int (*nextTimerDue)(void* ctx, unsigned long long* due);
     void (*fireTimers)(void* ctx, unsigned long long now);

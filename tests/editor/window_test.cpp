@@ -382,3 +382,21 @@ TEST(EditorWindow, ASecondButtonHeldWithTheFirstIsASecondPress) {
     }
     EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form: " << a << " and " << b;
 }
+
+TEST(EditorWindow, CtrlZUndoesAndCtrlYRedoesClicksOfTheMouse) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    // Cells (2, 2), (4, 2), (8, 2) and (10, 2) of layer 1; three undone, one redone.
+    for (int cx : {32 + 20, 32 + 47, 32 + 99, 32 + 125}) session.clickAt(cx, 18);
+    session.x.run("xdotool windowfocus --sync " + session.window);
+    for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+y"}) {
+        session.x.run(std::string("xdotool key ") + keys);
+        pause(300);
+    }
+    // A save holds the two tiles left: the worked example's.
+    ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", "zpet"));
+    for (int i = 0; i < 300 && !session.game.exists("zpet.mjo"); ++i) pause(100);
+    ASSERT_TRUE(session.game.exists("zpet.mjo")) << "caption: " << session.x.run("xdotool getwindowname " + session.window);
+    EXPECT_EQ(session.game.read("zpet.mjo"), workedExample);
+}

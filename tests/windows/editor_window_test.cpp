@@ -371,4 +371,27 @@ TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
     EXPECT_EQ(editor.close(), "0\n");
 }
 
+TEST(EditorUnderWine, CtrlZUndoesAndCtrlShiftZRedoesClicksOfTheMouse) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const WineEditor editor(game, form.Caption);
+    // Cells (2, 2), (4, 2), (8, 2) and (10, 2) of layer 1; three undone, one redone.
+    for (int column : {2, 4, 8, 10}) {
+        editor.clickClient(form, form.plocha->Left + 2 + 13 * (column - 1) + 6, form.plocha->Top + 13 + 6);
+        pause(300);
+    }
+    run({"xdotool", "windowfocus", "--sync", editor.window});
+    for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+shift+z"}) {
+        run({"xdotool", "key", keys});
+        pause(300);
+    }
+    // A save holds the two tiles left.
+    editor.answerDialog(form, *form.ulozit, "Ulozit", "zpet");
+    for (int i = 0; i < 300 && !game.exists("zpet.mjo"); ++i) pause(100);
+    ASSERT_TRUE(game.exists("zpet.mjo")) << output(game, {"xdotool", "getwindowname", editor.window});
+    EXPECT_EQ(game.read("zpet.mjo"), testing_support::twoTileLayout);
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
 }  // namespace
