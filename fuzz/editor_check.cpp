@@ -88,6 +88,40 @@ int number(std::string_view& s, int lo, int hi) {
     return static_cast<int>(std::clamp<long>(v, lo, hi));
 }
 
+// What an undo step restores: every layer's tiles in order with their
+// numbers, its free list, its hidden state, and the current layer.
+struct Layout {
+    std::vector<std::tuple<int, int, int, int>> tiles;  // layer, x, y, order
+    std::vector<std::tuple<int, int, int>> free;         // layer, x, y
+    std::vector<bool> hidden;
+    int current = 0;
+    bool operator==(const Layout&) const = default;
+};
+Layout layoutOf(const TBoard& board) {
+    Layout out;
+    for (const TLayer* l = board.firstLayer; l; l = l->above) {
+        for (const TTile* t = l->tiles; t; t = t->next) out.tiles.emplace_back(l->number, t->x, t->y, t->order);
+        for (const TFreeNode* n = l->freeTiles; n; n = n->next) out.free.emplace_back(l->number, n->tile->x, n->tile->y);
+        out.hidden.push_back(l->hidden());
+    }
+    out.current = board.currentLayer->number;
+    return out;
+}
+
+// A key that undoes or redoes, then its opposite and the key again: each
+// must bring back exactly the state the other left.
+void checkStepAndBack(TForm1& form, std::uint16_t key, gui::TShiftState shift, std::uint16_t opposite,
+                      gui::TShiftState oppositeShift, const std::string& where) {
+    const Layout before = layoutOf(form.board);
+    form.keyDown(key, shift);
+    const Layout after = layoutOf(form.board);
+    if (after == before) return;
+    form.keyDown(opposite, oppositeShift);
+    require(layoutOf(form.board) == before, where + ": its opposite does not bring the board back");
+    form.keyDown(key, shift);
+    require(layoutOf(form.board) == after, where + ": the key again does not give the same board");
+}
+
 void skipComma(std::string_view& s) {
     if (!s.empty() && s[0] == ',') s.remove_prefix(1);
 }
@@ -97,8 +131,8 @@ void skipComma(std::string_view& s) {
 // The script, one letter an event: "m" X "," Y a pointer move to pixels, "c"
 // C "," R a move onto a cell of the current layer, "d" B and "u" B a press
 // and a release of button B, "t" N the clock moved on N ms, "+" and "-" the
-// mode buttons, "l" N and "h" N layer N's button and hide toggle. Any other
-// byte is skipped. Buttons are clicked only when the author could: enabled,
+// mode buttons, "l" N and "h" N layer N's button and hide toggle, "z" Ctrl+Z,
+// "y" Ctrl+Y and "Z" Ctrl+Shift+Z. Any other byte is skipped. Buttons are clicked only when the author could: enabled,
 // and with no press held on the board, which keeps the mouse.
 void checkEditorEvents(std::string_view bytes) {
     Args args({"editor"});
@@ -148,13 +182,16 @@ void checkEditorEvents(std::string_view bytes) {
             case '-': click(form.uberKostku); break;
             case 'l': click(board.layer(number(s, 1, layerCount))->layerButton); break;
             case 'h': click(board.layer(number(s, 1, layerCount))->hideButton); break;
-            // The undo keys, once the editor has them, become letters of their own here.
+            case 'z': checkStepAndBack(form, 'Z', gui::ssCtrl, 'Y', gui::ssCtrl, where); break;
+            case 'y': checkStepAndBack(form, 'Y', gui::ssCtrl, 'Z', gui::ssCtrl, where); break;
+            case 'Z': checkStepAndBack(form, 'Z', gui::ssCtrl | gui::ssShift, 'Z', gui::ssCtrl, where); break;
             default: continue;
         }
         checkBoard(board, false, where);
         std::vector<int> lifted;
         if (heldMove) lifted = {currentBefore, board.currentLayer->number};
-        checkFreeOrder(board, tilesBefore, freeBefore, lifted, where);
+        // An undo or redo brings back an earlier order of its own.
+        if (op != 'z' && op != 'y' && op != 'Z') checkFreeOrder(board, tilesBefore, freeBefore, lifted, where);
         require(form.ulozit->Enabled == (board.tileCount >= 2 && board.tileCount % 2 == 0) || op != 'u',
                 where + ": \"<<\" does not follow the tile count");
         if (op == 'u' && clickAction && board.tileCount > countBefore) {
