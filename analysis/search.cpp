@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "tests/search/search_boards.h"
 
 namespace fs = std::filesystem;

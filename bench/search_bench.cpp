@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/search.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/search/hard_boards.h"
 #include "tests/support/brute_force.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 struct TLayer;
 

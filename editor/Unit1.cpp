@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/os.h"
-#include "platform/random.h"
+#include "platform/os/os.h"
+#include "platform/os/random.h"
 
 TForm1* Form1 = nullptr;
 

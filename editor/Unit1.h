@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 #include "editor/history.h"
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 class TForm1 : public gui::TForm {
 public:

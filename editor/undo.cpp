@@ -1,5 +1,5 @@
 #include "editor/Unit1.h"
-#include "platform/params.h"
+#include "platform/os/params.h"
 
 void TForm1::FormKeyDown(gui::TObject*, std::uint16_t& key, gui::TShiftState shift) {
     const gui::TShiftState held = shift & (gui::ssShift | gui::ssAlt | gui::ssCtrl);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entry/modes.h"
-#include "platform/params.h"
+#include "platform/os/params.h"
 
 int main(int argc, char** argv) {
     platform::setParams(std::vector<std::string>(argv, argv + argc));

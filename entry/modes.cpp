@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "editor/Unit1.h"
-#include "platform/gui.h"
-#include "platform/params.h"
+#include "platform/gui/gui.h"
+#include "platform/os/params.h"
 #include "settings/inventory.h"
 #include "settings/settings.h"
 

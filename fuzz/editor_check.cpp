@@ -6,8 +6,8 @@
 #include "editor/Unit1.h"
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
-#include "platform/gui_headless.h"
-#include "platform/random.h"
+#include "platform/gui/headless.h"
+#include "platform/os/random.h"
 
 namespace fuzz {
 

@@ -2,7 +2,7 @@
 
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "ridlayout/check.h"
 #include "ridlayout/commands.h"
 #include "ridlayout/sources.h"

@@ -5,10 +5,10 @@
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
 #include "layoutfile/format.h"
-#include "platform/convert.h"
-#include "platform/gui_headless.h"
-#include "platform/os.h"
-#include "platform/random.h"
+#include "platform/os/convert.h"
+#include "platform/gui/headless.h"
+#include "platform/os/os.h"
+#include "platform/os/random.h"
 #include "tests/core/layout_replay.h"
 
 namespace fuzz {

@@ -4,7 +4,7 @@
 #include "analysis/search.h"
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/support/brute_force.h"
 
 namespace fuzz {

@@ -4,8 +4,8 @@
 #include "entry/modes.h"
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
-#include "platform/os.h"
-#include "platform/paths.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
 #include "settings/settings.h"
 
 namespace fuzz {

@@ -6,9 +6,9 @@
 #include <set>
 #include <string_view>
 
-#include "platform/os.h"
-#include "platform/params.h"
-#include "platform/textfile.h"
+#include "platform/os/os.h"
+#include "platform/os/params.h"
+#include "platform/os/textfile.h"
 
 namespace fuzz {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/convert.h"
-#include "platform/random.h"
+#include "platform/os/convert.h"
+#include "platform/os/random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/textfile.h"
+#include "platform/os/textfile.h"
 
 // Pairs 1 to 72 of faces (first, second); index 0 unused.
 using FacePair = std::array<std::uint8_t, 2>;

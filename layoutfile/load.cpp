@@ -4,8 +4,8 @@
 #include "editor/Unit1.h"
 #include "layoutfile/format.h"
 #include "layoutfile/sections.h"
-#include "platform/params.h"
-#include "platform/textfile.h"
+#include "platform/os/params.h"
+#include "platform/os/textfile.h"
 
 void TForm1::nacistClick(gui::TObject*) {
     if (platform::paramStr(1) == "generator") {

@@ -1,8 +1,8 @@
 #include "editor/Unit1.h"
 #include "layoutfile/sections.h"
-#include "platform/os.h"
-#include "platform/params.h"
-#include "platform/paths.h"
+#include "platform/os/os.h"
+#include "platform/os/params.h"
+#include "platform/os/paths.h"
 
 void TForm1::ulozitClick(gui::TObject*) {
     const bool generator = platform::paramStr(1) == "generator";

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "layoutfile/sections.h"
-#include "platform/convert.h"
-#include "platform/textfile.h"
+#include "platform/os/convert.h"
+#include "platform/os/textfile.h"
 
 namespace ridlayout {
 

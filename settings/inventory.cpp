@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/collate.h"
-#include "platform/dirsearch.h"
-#include "platform/os.h"
-#include "platform/paths.h"
+#include "platform/os/collate.h"
+#include "platform/os/dirsearch.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
 #include "settings/settings.h"
 
 std::string listFiles(const std::string& pattern) {

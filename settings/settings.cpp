@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/os.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
+#include "platform/os/textfile.h"
 #include "settings/settingstext.h"
 
 const std::string_view defaultSettings = "vysl=1&styl=1&jzk=cz&hlasky=1&graf=0&zvuk=1&potisk=potisky.swf&upo=1";

@@ -2,7 +2,7 @@
 
 #include "analysis/numbering.h"
 #include "analysis/search.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/core/boards.h"
 
 using boards::place;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui.h"
-#include "platform/gui_headless.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/headless.h"
 
 using namespace gui;
 

@@ -10,8 +10,8 @@
 
 #include "board/board.h"
 #include "editor/Unit1.h"
-#include "platform/gui_headless.h"
-#include "platform/params.h"
+#include "platform/gui/headless.h"
+#include "platform/os/params.h"
 
 namespace editor_test {
 

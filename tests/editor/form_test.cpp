@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gui_render.h"
-#include "platform/os.h"
+#include "platform/gui/render.h"
+#include "platform/os/os.h"
 #include "tests/editor/editor_fixture.h"
 
 using namespace editor_test;

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/convert.h"
-#include "platform/os.h"
+#include "platform/os/convert.h"
+#include "platform/os/os.h"
 #include "tests/editor/editor_fixture.h"
 
 using namespace editor_test;

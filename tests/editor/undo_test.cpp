@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fixtures.h"
 

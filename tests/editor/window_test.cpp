@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/gui_headless.h"
-#include "platform/gui_render.h"
+#include "platform/gui/headless.h"
+#include "platform/gui/render.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"

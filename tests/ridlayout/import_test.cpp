@@ -7,9 +7,9 @@
 
 #include "analysis/search.h"
 #include "editor/Unit1.h"
-#include "platform/gui_headless.h"
-#include "platform/os.h"
-#include "platform/random.h"
+#include "platform/gui/headless.h"
+#include "platform/os/os.h"
+#include "platform/os/random.h"
 #include "ridlayout/commands.h"
 #include "tests/ridlayout/run.h"
 #include "tests/support/fixtures.h"

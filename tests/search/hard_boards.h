@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/search.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/search/search_boards.h"
 
 namespace searchboards {

@@ -12,7 +12,7 @@
 
 #include "analysis/search.h"
 #include "board/board.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace plain {
 

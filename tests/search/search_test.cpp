@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "analysis/search.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/search/plain_search.h"
 #include "tests/search/search_boards.h"
 

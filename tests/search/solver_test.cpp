@@ -7,7 +7,7 @@
 
 #include "analysis/search.h"
 #include "analysis/solver.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "tests/search/hard_boards.h"
 #include "tests/support/brute_force.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/collate.h"
+#include "platform/os/collate.h"
 
 namespace {
 

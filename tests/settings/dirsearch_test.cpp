@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dirsearch.h"
-#include "platform/os.h"
+#include "platform/os/dirsearch.h"
+#include "platform/os/os.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/params.h"
+#include "platform/os/os.h"
+#include "platform/os/params.h"
 
 namespace testing_support {
 

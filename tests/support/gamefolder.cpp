@@ -8,8 +8,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/os.h"
-#include "platform/paths.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "editor/Unit1.h"
-#include "platform/gui_headless.h"
-#include "platform/gui_render.h"
-#include "platform/os.h"
+#include "platform/gui/headless.h"
+#include "platform/gui/render.h"
+#include "platform/os/os.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
 
@@ -131,11 +131,21 @@ public:
         geometry = geometryOf(game, window);
     }
 
+    // A search fails at once when a window closes under it (a dialog going
+    // away): search again, within a minute.
     std::string waitForWindow(const std::string& title) const {
-        std::string id =
-            output(game_, {"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-        if (id.empty() || id.find('\n') != std::string::npos) throw std::runtime_error("not one window: " + id);
-        return id;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            try {
+                std::string id = output(
+                    game_, {"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+                if (id.empty() || id.find('\n') != std::string::npos) throw std::runtime_error("not one window: " + id);
+                return id;
+            } catch (const std::runtime_error&) {
+                if (std::chrono::steady_clock::now() > end) throw;
+                pause(200);
+            }
+        }
     }
 
     void clickClient(const TForm1& form, int x, int y) const {

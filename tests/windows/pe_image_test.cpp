@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/os/paths.h"
 #include "tests/support/gamefolder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/os.h"
-#include "platform/paths.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
 
 namespace platform {
 

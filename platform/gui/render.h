@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 namespace gui {
 

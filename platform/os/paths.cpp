@@ -1,6 +1,6 @@
-#include "platform/paths.h"
+#include "platform/os/paths.h"
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/dirsearch.h"
-#include "platform/paths.h"
+#include "platform/os/dirsearch.h"
+#include "platform/os/paths.h"
 
 namespace platform {
 

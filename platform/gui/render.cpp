@@ -1,4 +1,4 @@
-#include "platform/gui_render.h"
+#include "platform/gui/render.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/dirsearch.h"
+#include "platform/os/dirsearch.h"
 
 namespace platform {
 

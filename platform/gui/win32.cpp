@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui.h"
-#include "platform/gui_render.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/render.h"
 
 namespace gui {
 

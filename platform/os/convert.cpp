@@ -1,4 +1,4 @@
-#include "platform/convert.h"
+#include "platform/os/convert.h"
 
 #include <limits>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui.h"
-#include "platform/gui_render.h"
-#include "platform/os.h"
-#include "platform/window_module.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/render.h"
+#include "platform/os/os.h"
+#include "platform/gui/window_module.h"
 
 namespace gui {
 

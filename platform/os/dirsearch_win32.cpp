@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dirsearch.h"
-#include "platform/paths.h"
+#include "platform/os/dirsearch.h"
+#include "platform/os/paths.h"
 
 namespace platform {
 

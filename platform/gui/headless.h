@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 namespace gui {
 

@@ -284,7 +284,7 @@ struct DialogStart {
 DialogStart dialogStart(const TOpenDialog& dialog);
 
 // What a target supplies. A window backend shows one form: it blits the
-// form's pixels (renderForm in gui_render.h) after every event it delivers,
+// form's pixels (renderForm in render.h) after every event it delivers,
 // shows the form's Caption as the window title, feeds pointer input and timer
 // ticks through the form's pointer and timer methods, and runs the dialogs.
 // It holds no state of the editor's own.

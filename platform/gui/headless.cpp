@@ -1,4 +1,4 @@
-#include "platform/gui_headless.h"
+#include "platform/gui/headless.h"
 
 #include <algorithm>
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_module.h"
+#include "platform/gui/window_module.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/paths.h"
+#include "platform/os/paths.h"
 
 namespace gui {
 

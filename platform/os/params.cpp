@@ -1,4 +1,4 @@
-#include "platform/params.h"
+#include "platform/os/params.h"
 
 namespace platform {
 

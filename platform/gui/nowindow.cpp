@@ -1,5 +1,5 @@
 // Builds without a window toolkit: the editor cannot open.
-#include "platform/gui.h"
+#include "platform/gui/gui.h"
 
 namespace gui {
 Backend* windowBackend() { return nullptr; }

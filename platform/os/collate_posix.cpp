@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/collate.h"
-#include "platform/paths.h"
+#include "platform/os/collate.h"
+#include "platform/os/paths.h"
 
 namespace platform {
 

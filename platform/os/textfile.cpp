@@ -1,9 +1,9 @@
-#include "platform/textfile.h"
+#include "platform/os/textfile.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace platform {
 
