@@ -64,6 +64,11 @@ private:
     bool checkSaveTarget();
     void removeAtCursor();
     void moveCursorDrawing(TCell old);
+    // The three ways a cursor move goes: with no button held, carrying the
+    // current layer, and exchanging layers after a double press.
+    void hover(TCell old);
+    void moveLayer(TCell old);
+    void exchangeLayer(TCell old);
     void wireBoardMouse();
     TCell pointerCell(int x, int y) const;
     void goTo(bool back);
