@@ -49,6 +49,8 @@ public:
     void redrawBoard();
 
     bool addMode() const { return !pridejKostku->Enabled; }
+    // After a change on the board "<<" is offered for whole pairs of tiles, at least one.
+    bool wholePairs() const { return board.tileCount >= 2 && board.tileCount % 2 == 0; }
 
     TBoard board;
     std::uint8_t tileSize = 26;

@@ -155,7 +155,7 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
             addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), *board.currentLayer);
         }
     }
-    ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+    ulozit->Enabled = wholePairs();
     recordChange(history, std::move(before), board);
 }
 
