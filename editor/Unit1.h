@@ -15,16 +15,16 @@ public:
     TForm1();  // builds the controls, then runs FormCreate
     ~TForm1() override;
 
-    // Components, in declaration order.
-    gui::TSpeedButton* pridejKostku = nullptr;
-    gui::TImage* plocha = nullptr;
-    gui::TSpeedButton* uberKostku = nullptr;
-    std::unique_ptr<gui::TTimer> casovani;
-    gui::TSpeedButton* ulozit = nullptr;
-    gui::TSpeedButton* nacist = nullptr;
-    gui::TOpenDialog otevrit;
-    gui::TSaveDialog zapsat;
-    std::unique_ptr<gui::TTimer> dvojklik;
+    // Components, in declaration order. The names are Czech.
+    gui::TSpeedButton* pridejKostku = nullptr;  // "add a tile": "+", add mode
+    gui::TImage* plocha = nullptr;              // "board": the picture the mouse edits
+    gui::TSpeedButton* uberKostku = nullptr;    // "take a tile away": "-", remove mode
+    std::unique_ptr<gui::TTimer> casovani;      // "timing": the cursor's blink
+    gui::TSpeedButton* ulozit = nullptr;        // "save": "<<"
+    gui::TSpeedButton* nacist = nullptr;        // "load": ">>"
+    gui::TOpenDialog otevrit;                   // "open": the file to load
+    gui::TSaveDialog zapsat;                    // "write down": the file to save to
+    std::unique_ptr<gui::TTimer> dvojklik;      // "double click": the window for a second press
 
     // Event handlers.
     void FormCreate(gui::TObject* sender);
@@ -49,6 +49,8 @@ public:
     void redrawBoard();
 
     bool addMode() const { return !pridejKostku->Enabled; }
+    // After a change on the board "<<" is offered for whole pairs of tiles, at least one.
+    bool wholePairs() const { return board.tileCount >= 2 && board.tileCount % 2 == 0; }
 
     TBoard board;
     std::uint8_t tileSize = 26;
@@ -64,6 +66,11 @@ private:
     bool checkSaveTarget();
     void removeAtCursor();
     void moveCursorDrawing(TCell old);
+    // The three ways a cursor move goes: with no button held, carrying the
+    // current layer, and exchanging layers after a double press.
+    void hover(TCell old);
+    void moveLayer(TCell old);
+    void exchangeLayer(TCell old);
     void wireBoardMouse();
     TCell pointerCell(int x, int y) const;
     void goTo(bool back);

@@ -27,6 +27,24 @@ bool layerFitsAfterMove(const TLayer& layer, int dx, int dy) {
     return true;
 }
 
+// Whether a tile of the layer lies within d cells of the cell both ways.
+bool tileNear(const TLayer& layer, TCell cell, int d) {
+    for (const TTile* t = layer.tiles; t; t = t->next)
+        if (std::abs(cell.x - t->x) <= d && std::abs(cell.y - t->y) <= d) return true;
+    return false;
+}
+
+// Places the tiles of a lifted chain on the layer again, in the chain's order
+// and moved by (dx, dy), and frees their records.
+void placeLifted(TBoard& board, TTile* chain, TLayer& layer, int dx = 0, int dy = 0) {
+    for (TTile* t = chain; t;) {
+        TTile* next = t->next;
+        addTile(board, static_cast<std::int8_t>(t->x + dx), static_cast<std::int8_t>(t->y + dy), layer);
+        delete t;
+        t = next;
+    }
+}
+
 }  // namespace
 
 TCell TForm1::pointerCell(int x, int y) const {
@@ -37,70 +55,66 @@ TCell TForm1::pointerCell(int x, int y) const {
 void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
     const TCell cell = pointerCell(x, y);
     if (cell == board.cursorCell) return;
-    const TCell old = board.cursorCell;
-    board.cursorCell = cell;
-    TLayer& layer = *board.currentLayer;
-
+    const TCell old = std::exchange(board.cursorCell, cell);
     if (!buttonHeld) {
-        bool overTile = false;
-        dvojklik->SetEnabled(false);
-        if (!layer.hidden()) {
-            const int d = addMode() ? 1 : 0;
-            for (TTile* t = layer.tiles; t && !overTile; t = t->next)
-                overTile = std::abs(cell.x - t->x) <= d && std::abs(cell.y - t->y) <= d;
-        }
-        if (addMode()) {
-            if (overTile) board.cursorCell = old;
-        } else if (overTile) {
-            casovani->SetInterval(63);
-        } else {
-            uberKostku->Click();
-        }
+        hover(old);
+    } else if (!doublePress) {
+        moveLayer(old);
+    } else {
+        exchangeLayer(old);
+    }
+}
+
+// No button held. In add mode the cursor does not enter a cell where a new
+// tile would overlap one of the current layer; in remove mode the blink turns
+// fast where a click would remove a tile.
+void TForm1::hover(TCell old) {
+    dvojklik->SetEnabled(false);  // a move closes the double-press window
+    const TLayer& layer = *board.currentLayer;
+    const bool overTile = !layer.hidden() && tileNear(layer, board.cursorCell, addMode() ? 1 : 0);
+    if (addMode()) {
+        if (overTile) board.cursorCell = old;
+    } else if (overTile) {
+        casovani->SetInterval(63);
+    } else {
+        uberKostku->Click();
+    }
+    moveCursorDrawing(old);
+}
+
+// A button held: every tile of the current layer goes along with the pointer.
+void TForm1::moveLayer(TCell old) {
+    dragMoved = true;
+    dvojklik->SetEnabled(false);
+    TLayer& layer = *board.currentLayer;
+    const int dx = board.cursorCell.x - old.x;
+    const int dy = board.cursorCell.y - old.y;
+    if (!layerFitsAfterMove(layer, dx, dy)) {
+        // The layer stays where it is; the cursor square follows the cell.
         moveCursorDrawing(old);
         return;
     }
+    placeLifted(board, liftLayer(board, layer), layer, dx, dy);
+    layer.layerButton->Click();
+}
 
-    if (!doublePress) {
-        dragMoved = true;
-        dvojklik->SetEnabled(false);
-        const int dx = cell.x - old.x;
-        const int dy = cell.y - old.y;
-        if (!layerFitsAfterMove(layer, dx, dy)) {
-            // The layer stays where it is; the cursor square follows the cell.
-            moveCursorDrawing(old);
-            return;
-        }
-        for (TTile* t = liftLayer(board, layer); t;) {
-            TTile* next = t->next;
-            addTile(board, static_cast<std::int8_t>(t->x + dx), static_cast<std::int8_t>(t->y + dy), layer);
-            delete t;
-            t = next;
-        }
-        layer.layerButton->Click();
-        return;
-    }
-
-    // Without an exchange nothing redraws, and the blink is stopped: move the
-    // square along so that it is never left standing at a cell it has left.
-    TLayer* other = cell.y == old.y ? nullptr : cell.y > old.y ? layer.below : layer.above;
+// A button held after a double press: a change of row exchanges the current
+// layer's content with the layer below or above, the hidden state goes with
+// it, and the selection follows the content.
+void TForm1::exchangeLayer(TCell old) {
+    TLayer& layer = *board.currentLayer;
+    const int row = board.cursorCell.y;
+    TLayer* other = row == old.y ? nullptr : row > old.y ? layer.below : layer.above;
     if (!other) {
+        // Without an exchange nothing redraws, and the blink is stopped: move the
+        // square along so that it is never left standing at a cell it has left.
         moveCursorDrawing(old);
         return;
     }
-    TTile* a = liftLayer(board, layer);
-    TTile* b = liftLayer(board, *other);
-    for (TTile* t = a; t;) {
-        TTile* next = t->next;
-        addTile(board, t->x, t->y, *other);
-        delete t;
-        t = next;
-    }
-    for (TTile* t = b; t;) {
-        TTile* next = t->next;
-        addTile(board, t->x, t->y, layer);
-        delete t;
-        t = next;
-    }
+    TTile* content = liftLayer(board, layer);
+    TTile* otherContent = liftLayer(board, *other);
+    placeLifted(board, content, *other);
+    placeLifted(board, otherContent, layer);
     if (layer.hidden() != other->hidden()) {
         layer.hideButton->Click();
         other->hideButton->Click();
@@ -141,7 +155,7 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
             addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), *board.currentLayer);
         }
     }
-    ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+    ulozit->Enabled = wholePairs();
     recordChange(history, std::move(before), board);
 }
 

@@ -30,7 +30,7 @@ bool sameLayout(const BoardState& a, const BoardState& b) {
     return true;
 }
 
-void rebuildBoard(TBoard& board, const BoardState& state) {
+void emptyLayers(TBoard& board) {
     board.tileCount = 0;
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) {
         freeLayerLists(*layer);
@@ -38,6 +38,10 @@ void rebuildBoard(TBoard& board, const BoardState& state) {
         layer->freeTiles = nullptr;
         layer->tileCount = 0;
     }
+}
+
+void rebuildBoard(TBoard& board, const BoardState& state) {
+    emptyLayers(board);
     auto tile = state.tiles.begin();
     std::size_t i = 0;
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above, ++i)

@@ -28,10 +28,12 @@ struct BoardState {
 };
 
 BoardState captureBoard(const TBoard& board);
+// Frees every tile of every layer; the layers and their controls stay.
+void emptyLayers(TBoard& board);
 // What the author sees alike: the same tiles at the same places in the same
 // order, the same hidden layers and the same current layer.
 bool sameLayout(const BoardState& a, const BoardState& b);
-// Empties the board and places the state's tiles again, layer by layer in
+// Empties the layers and places the state's tiles again, layer by layer in
 // their order, so that every link comes back; then gives back the numbers and
 // the free lists' order, which placing alone rebuilds only for a board that
 // never lost a tile, and sets the hidden layers. Selecting the current layer

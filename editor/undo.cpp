@@ -22,5 +22,5 @@ void TForm1::goTo(bool back) {
     dvojklik->SetEnabled(false);
     rebuildBoard(board, state);
     board.layer(state.currentLayer)->layerButton->Click();
-    ulozit->Enabled = board.tileCount >= 2 && board.tileCount % 2 == 0;
+    ulozit->Enabled = wholePairs();
 }

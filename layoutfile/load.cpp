@@ -1,58 +1,71 @@
-#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "editor/Unit1.h"
-#include "layoutfile/format.h"
 #include "layoutfile/sections.h"
 #include "platform/os/params.h"
 #include "platform/os/textfile.h"
 
-void TForm1::nacistClick(gui::TObject*) {
-    if (platform::paramStr(1) == "generator") {
-        if (otevrit.FileName.empty()) return;  // no file named: nothing to read
-    } else if (!otevrit.Execute()) {
-        return;
-    }
-    platform::TextReader in(otevrit.FileName);
-    zapsat.FileName = otevrit.FileName;
+namespace {
 
-    LayoutReader reader(in);
-    if (reader.readHeader() != "manual=") {
-        Caption = "Necitelny soubor";
-        return;
+// In the "generator" mode the file is named already and no dialog is shown.
+bool chooseFile(gui::TOpenDialog& dialog) {
+    if (platform::paramStr(1) == "generator") return !dialog.FileName.empty();  // no file named: nothing to read
+    return dialog.Execute();
+}
+
+// After a load "<<" is enabled exactly when the file was complete, whatever
+// its number of tiles, and also where a list that is not numbers ends the
+// reading; a file refused leaves it as it was.
+bool readMarkingComplete(platform::TextReader& in, LayoutSections& file, gui::TSpeedButton& save) {
+    bool accepted = false;
+    try {
+        accepted = readLayoutFile(in, file);
+    } catch (...) {
+        save.Enabled = file.complete;
+        throw;
     }
-    reader.readChar();
-    const bool couldSave = ulozit->Enabled;
-    ulozit->Enabled = false;
+    if (accepted) save.Enabled = file.complete;
+    return accepted;
+}
+
+// Every layer empty and shown, and no layer button marked.
+void emptyBoard(TBoard& board) {
+    emptyLayers(board);
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above) {
+        layer->layerButton->Enabled = true;
+        layer->layerButton->Flat = false;
+        layer->hideButton->Flat = false;
+    }
+}
+
+// In the file's order, the order its writer found for removal; a tile that
+// would overlap one placed before it in its layer is refused.
+void placeTiles(TBoard& board, const LayoutSections& file) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
+        addTile(board, static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k]),
+                *board.layer(file.layers[k]));
+}
+
+}  // namespace
+
+void TForm1::nacistClick(gui::TObject*) {
+    if (!chooseFile(otevrit)) return;
+    platform::TextReader in(otevrit.FileName);
+    zapsat.FileName = otevrit.FileName;  // the next save offers the loaded file
+
     LayoutSections file;
-    readLayoutSections(reader, file, [this] { ulozit->Enabled = true; });
-    const bool complete = ulozit->Enabled;
-    if (file.overlong || (complete && !file.usable())) {
-        ulozit->Enabled = couldSave;
+    if (!readMarkingComplete(in, file, *ulozit)) {
         Caption = "Necitelny soubor";
         return;
     }
 
     // From here on the board is replaced: one step, undone whole.
     BoardState before = captureBoard(board);
-    std::array<TLayer*, layerCount + 1> byNumber{};
-    board.tileCount = 0;
-    int i = 1;
-    for (TLayer* layer = board.firstLayer; layer; layer = layer->above, ++i) {
-        byNumber[static_cast<std::size_t>(i)] = layer;
-        freeLayerLists(*layer);
-        layer->tiles = nullptr;
-        layer->freeTiles = nullptr;
-        layer->tileCount = 0;
-        layer->layerButton->Enabled = true;
-        layer->layerButton->Flat = false;
-        layer->hideButton->Flat = false;
-    }
+    emptyBoard(board);
     pridejKostku->Click();
-    if (complete) {
-        for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-            addTile(board, static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k]),
-                    *byNumber[file.layers[k]]);
+    if (file.complete) {
+        placeTiles(board, file);
         board.currentLayer = board.firstLayer;
         board.firstLayer->layerButton->Click();
         Caption = "Vse probehlo vporadku";

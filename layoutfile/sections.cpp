@@ -12,15 +12,12 @@ bool LayoutSections::usable() const {
     return true;
 }
 
-void readLayoutSections(LayoutReader& reader, LayoutSections& file, const std::function<void()>& atRows) {
+void readLayoutSections(LayoutReader& reader, LayoutSections& file) {
     while (!reader.atEnd() && !file.complete) {
         reader.readChar();
         const char letter = reader.lastChar;
         reader.readChar();
-        if (letter == 'y') {
-            file.complete = true;
-            if (atRows) atRows();
-        }
+        if (letter == 'y') file.complete = true;
         std::vector<std::uint8_t> list = reader.readNumberList();
         file.overlong = file.overlong || list.size() > maxTiles;
         switch (letter) {
@@ -34,6 +31,14 @@ void readLayoutSections(LayoutReader& reader, LayoutSections& file, const std::f
             default: break;
         }
     }
+}
+
+bool readLayoutFile(platform::TextReader& in, LayoutSections& file) {
+    LayoutReader reader(in);
+    if (reader.readHeader() != "manual=") return false;
+    reader.readChar();
+    readLayoutSections(reader, file);
+    return !file.overlong && (!file.complete || file.usable());
 }
 
 LayoutProblem composeLayout(TBoard& board, bool dealt, std::string& text) {

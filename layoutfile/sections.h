@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,16 @@ struct LayoutSections {
 };
 
 // The section loop after the header and the character that follows it: up to
-// the end of the text or after the "y" section. atRows runs when the "y"
-// section is met, before its list is read (a token there that is not a number
-// still throws platform::ConvertError after it).
-void readLayoutSections(LayoutReader& reader, LayoutSections& file, const std::function<void()>& atRows = {});
+// the end of the text or after the "y" section. Throws platform::ConvertError
+// for a token that is not a number; `file` then holds what came before it, and
+// `complete` is set as soon as the "y" section is met.
+void readLayoutSections(LayoutReader& reader, LayoutSections& file);
+
+// A whole file as the game reads it: the header, the character after it and
+// the sections. False for a header other than "manual=" and for a file the
+// board must not take: a list longer than any board needs, or a complete file
+// that is not usable. Throws as readLayoutSections does.
+bool readLayoutFile(platform::TextReader& in, LayoutSections& file);
 
 // Why a board cannot be written.
 enum class LayoutProblem { none, tileCount, unclearable, gaveUp };
