@@ -2,7 +2,7 @@
 // positions found dead, and the stack bound. The randomised search asks
 // isDead(position) before it tries a position's pairs and, when none of them
 // led anywhere, rememberDead(position); the exact solver keeps its own keys in
-// the same memory.
+// a memory of the same kind.
 #pragma once
 
 #include <array>

@@ -4,14 +4,32 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "analysis/pruning.h"
 #include "platform/random.h"
 
-namespace {
+void TPool::shuffle() {
+    if (count < 3) return;
+    for (int swaps = 1; swaps < count; ++swaps) {
+        auto n = static_cast<std::uint32_t>(count);
+        std::uint32_t a = platform::random(n) + 1;
+        std::uint32_t b;
+        do b = platform::random(n) + 1;
+        while (b == a);
+        std::swap(at[a], at[b]);
+    }
+}
 
-bool goneOrEmpty(const TTile* t) { return !t || t->removed; }
+bool isNewlyFree(const TTile& t) {
+    if (t.removed || t.pooled) return false;
+    auto goneOrEmpty = [](const TTile* n) { return !n || n->removed; };
+    const auto& n = t.neighbours;
+    for (int k = 9; k <= 12; ++k)
+        if (!goneOrEmpty(n[static_cast<std::size_t>(k)])) return false;
+    return (goneOrEmpty(n[1]) && goneOrEmpty(n[2])) || (goneOrEmpty(n[3]) && goneOrEmpty(n[4]));
+}
+
+namespace {
 
 // The tiles beside and under one just taken off that it has freed join the
 // pool. Slots 9 to 12 need no test: nothing left lies on a free tile.
@@ -96,26 +114,6 @@ struct Search {
 };
 
 }  // namespace
-
-void TPool::shuffle() {
-    if (count < 3) return;
-    for (int swaps = 1; swaps < count; ++swaps) {
-        auto n = static_cast<std::uint32_t>(count);
-        std::uint32_t a = platform::random(n) + 1;
-        std::uint32_t b;
-        do b = platform::random(n) + 1;
-        while (b == a);
-        std::swap(at[a], at[b]);
-    }
-}
-
-bool isNewlyFree(const TTile& t) {
-    if (t.removed || t.pooled) return false;
-    const auto& n = t.neighbours;
-    for (int k = 9; k <= 12; ++k)
-        if (!goneOrEmpty(n[static_cast<std::size_t>(k)])) return false;
-    return (goneOrEmpty(n[1]) && goneOrEmpty(n[2])) || (goneOrEmpty(n[3]) && goneOrEmpty(n[4]));
-}
 
 SearchResult findRemovalOrder(TBoard& board, SearchStats* stats, const PruneWatcher* watch) {
     TPool pool = firstPool(board);
