@@ -1,7 +1,6 @@
 #include "analysis/pruning.h"
 
 #include <algorithm>
-#include <cassert>
 
 bool DeadMemory::isDead(const TileSet& position) const {
     if (slots_.empty()) return false;
@@ -42,22 +41,6 @@ void DeadMemory::grow() {
     used_ = 0;
     for (const TileSet& s : old)
         if (!s.empty()) place(s);
-}
-
-void TileIndex::put(const TTile* tile, int index) {
-    std::size_t at = home(tile);
-    while (keys_[at]) at = (at + 1) & (size - 1);
-    keys_[at] = tile;
-    values_[at] = index;
-}
-
-int TileIndex::get(const TTile* tile) const {
-    // Nothing is ever taken out, so the first free slot ends the probe.
-    std::size_t at = home(tile);
-    for (std::size_t probe = 0; probe < size && keys_[at]; ++probe, at = (at + 1) & (size - 1))
-        if (keys_[at] == tile) return values_[at];
-    assert(!"a tile that is not on the board");
-    return -1;
 }
 
 std::vector<TTile*> tilesTopLayerFirst(const TBoard& board) {

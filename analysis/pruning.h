@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -77,20 +78,37 @@ class TileIndex {
 public:
     static constexpr int capacity = 256;
 
-    // At most capacity tiles, each once.
-    void put(const TTile* tile, int index);
+    // At most capacity tiles, each once, so that half the slots stay free.
+    void put(const TTile* tile, int index) {
+        assert(used_ < capacity);
+        ++used_;
+        std::size_t at = home(tile);
+        while (keys_[at]) at = next(at);
+        keys_[at] = tile;
+        values_[at] = index;
+    }
     // -1 for a tile never put: a fault of the caller's board, asserted in
-    // debug builds.
-    int get(const TTile* tile) const;
+    // debug builds. Nothing is taken out and a slot is always free, so the
+    // first free slot ends the probe.
+    int get(const TTile* tile) const {
+        for (std::size_t at = home(tile);; at = next(at)) {
+            if (!keys_[at]) break;
+            if (keys_[at] == tile) return values_[at];
+        }
+        assert(!"a tile that is not on the board");
+        return -1;
+    }
 
 private:
     static constexpr std::size_t size = 2 * capacity;
+    static std::size_t next(std::size_t at) { return (at + 1) & (size - 1); }
     static std::size_t home(const TTile* t) {
         auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 55) & (size - 1);
     }
     std::array<const TTile*, size> keys_{};
     std::array<int, size> values_{};
+    int used_ = 0;
 };
 
 // Every tile of the board, the top layer first, so that a tile comes after
