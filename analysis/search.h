@@ -23,9 +23,12 @@ struct TPool {
         for (int i = position; i < count; ++i) at[static_cast<std::size_t>(i)] = at[static_cast<std::size_t>(i) + 1];
         --count;
     }
+    // count - 1 swaps, each of two different positions drawn from the shared
+    // generator; fewer than three entries stay as they are.
     void shuffle();
 };
 
+// Not yet taken off nor in the pool, nothing left on it, and one long side clear.
 bool isNewlyFree(const TTile& tile);
 
 // The answer of a search.

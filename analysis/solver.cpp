@@ -2,103 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <memory>
 #include <utility>
 
+#include "analysis/pruning.h"
 #include "analysis/search.h"
 
 namespace {
 
-// A set of tiles by solver index.
-struct Bits {
-    std::array<std::uint64_t, 3> w{};
-
-    static_assert(solverCapacity <= 184, "the top byte of the last word holds a count");
-
-    bool test(int i) const { return w[static_cast<std::size_t>(i >> 6)] >> (i & 63) & 1; }
-    void set(int i) { w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
-    void reset(int i) { w[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
-    bool none() const { return (w[0] | w[1] | w[2]) == 0; }
-    int count() const { return std::popcount(w[0]) + std::popcount(w[1]) + std::popcount(w[2]); }
-    bool meets(const Bits& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1]) | (w[2] & o.w[2])) != 0; }
-    Bits operator&(const Bits& o) const { return {{w[0] & o.w[0], w[1] & o.w[1], w[2] & o.w[2]}}; }
-    Bits operator|(const Bits& o) const { return {{w[0] | o.w[0], w[1] | o.w[1], w[2] | o.w[2]}}; }
-    Bits without(const Bits& o) const { return {{w[0] & ~o.w[0], w[1] & ~o.w[1], w[2] & ~o.w[2]}}; }
-    bool operator==(const Bits&) const = default;
-
-    template <class F>
-    void forEach(F f) const {
-        for (int k = 0; k < 3; ++k)
-            for (std::uint64_t m = w[static_cast<std::size_t>(k)]; m; m &= m - 1) f(64 * k + std::countr_zero(m));
-    }
-    std::uint64_t hash() const {
-        std::uint64_t h = w[0] * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 29) ^ w[1]) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 32) ^ w[2]) * 0x94D049BB133111EBull;
-        return h ^ (h >> 31);
-    }
-};
-
-// The memory of dead positions, by exact key: an open-addressed table that
-// grows to a fixed bound, where a full neighbourhood overwrites its home entry
-// (forgetting costs time, never correctness). No key is all zero: the empty
-// board is never dead.
-class Memory {
-public:
-    bool contains(const Bits& k) const {
-        if (slots_.empty()) return false;
-        std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(k.hash()) & mask;
-        for (int probe = 0; probe < maxProbes; ++probe, at = (at + 1) & mask) {
-            if (slots_[at].none()) return false;
-            if (slots_[at] == k) return true;
-        }
-        return false;
-    }
-
-    void insert(const Bits& k) {
-        if (slots_.empty()) slots_.assign(initialSlots, Bits{});
-        if (2 * (used_ + 1) > slots_.size() && slots_.size() < maxSlots) grow();
-        place(k);
-    }
-
-private:
-    static constexpr std::size_t initialSlots = std::size_t{1} << 12;
-    static constexpr std::size_t maxSlots = std::size_t{1} << 18;  // 6 MiB of keys at most
-    static constexpr int maxProbes = 16;
-
-    void place(const Bits& k) {
-        std::size_t mask = slots_.size() - 1;
-        std::size_t home = static_cast<std::size_t>(k.hash()) & mask;
-        std::size_t at = home;
-        for (int probe = 0; probe < maxProbes; ++probe, at = (at + 1) & mask) {
-            if (slots_[at] == k) return;
-            if (slots_[at].none()) {
-                slots_[at] = k;
-                ++used_;
-                return;
-            }
-        }
-        slots_[home] = k;
-    }
-
-    void grow() {
-        std::vector<Bits> old(slots_.size() * 4);
-        old.swap(slots_);
-        used_ = 0;
-        for (const Bits& k : old)
-            if (!k.none()) place(k);
-    }
-
-    std::vector<Bits> slots_;
-    std::size_t used_ = 0;
-};
-
 // A position: the tiles left, the free ones among them, and the loose ones
 // among those (free, with every neighbour free or gone).
 struct Position {
-    Bits present, free, loose;
+    TileSet present, free, loose;
     int count = 0;
     int looseCount = 0;
 };
@@ -113,27 +28,22 @@ struct Solver {
 
     // Every tile, the top layer first, so that a tile comes after those on it.
     std::vector<TTile*> tiles;
-    std::vector<Bits> leftOf, rightOf, onTop, near;  // near: slots 1 to 8
-    std::vector<std::array<int, 8>> nearList;        // slots 1 to 8, -1 when empty
+    std::vector<TileSet> leftOf, rightOf, onTop, near;  // near: slots 1 to 8
+    std::vector<std::array<int, 8>> nearList;           // slots 1 to 8, -1 when empty
     std::vector<int> score;
     std::vector<std::uint8_t> height;
-    Memory dead;
+    DeadMemory dead{std::size_t{1} << 12};
 
     // The search's levels: the free tiles to pair, and the pairs asleep, as a
     // row of partners per tile.
     struct Level {
         std::vector<int> movers;
-        std::array<Bits, solverCapacity> asleep{};
+        std::array<TileSet, solverCapacity> asleep{};
     };
     std::vector<std::unique_ptr<Level>> levels;
     std::vector<std::pair<int, int>> path;  // the pair taken at each depth
 
-    Solver(TBoard& b, const SolverOptions& o) : board(b), options(o) {
-        std::vector<TLayer*> layers;
-        for (TLayer* l = board.firstLayer; l; l = l->above) layers.push_back(l);
-        for (auto l = layers.rbegin(); l != layers.rend(); ++l)
-            for (TTile* t = (*l)->tiles; t; t = t->next) tiles.push_back(t);
-    }
+    Solver(TBoard& b, const SolverOptions& o) : board(b), options(o), tiles(tilesTopLayerFirst(b)) {}
 
     int indexOf(const TTile* t, const std::vector<std::pair<const TTile*, int>>& byAddress) const {
         auto at = std::lower_bound(byAddress.begin(), byAddress.end(), std::pair<const TTile*, int>{t, -1});
@@ -178,7 +88,7 @@ struct Solver {
         path.resize(n / 2 + 2);
     }
 
-    bool isFree(int t, const Bits& present) const {
+    bool isFree(int t, const TileSet& present) const {
         auto k = static_cast<std::size_t>(t);
         return !onTop[k].meets(present) && (!leftOf[k].meets(present) || !rightOf[k].meets(present));
     }
@@ -240,8 +150,9 @@ struct Solver {
 
     // The tiles that are not loose, and how many loose ones: all that decides
     // what can still happen, since loose tiles are interchangeable.
-    static Bits key(const Position& p) {
-        Bits k = p.present.without(p.loose);
+    static_assert(solverCapacity <= TileSet::capacity - 8, "the top byte of the last word holds a count");
+    static TileSet key(const Position& p) {
+        TileSet k = p.present.without(p.loose);
         k.w[2] |= static_cast<std::uint64_t>(p.looseCount) << 56;
         return k;
     }
@@ -319,7 +230,7 @@ struct Solver {
                 return false;
             }
             Position c = child(p, a, b);
-            if (options.childLookup && dead.contains(key(c))) {
+            if (options.childLookup && dead.isDead(key(c))) {
                 ++stats.remembered;
                 report(SolverCut::remembered, c);
                 return false;
@@ -330,7 +241,7 @@ struct Solver {
                 Level& next = *levels[static_cast<std::size_t>(depth + 1)];
                 c.free.forEach([&](int u) {
                     next.asleep[static_cast<std::size_t>(u)] =
-                        p.free.test(u) ? level.asleep[static_cast<std::size_t>(u)] & c.present : Bits{};
+                        p.free.test(u) ? level.asleep[static_cast<std::size_t>(u)] & c.present : TileSet{};
                 });
             }
             if (solve(c, depth + 1)) {
@@ -351,7 +262,7 @@ struct Solver {
             for (std::size_t i = 0; i < movers.size() && !gaveUp; ++i)
                 if (tryPair(movers[i], token)) return true;
         if (gaveUp) return false;
-        dead.insert(key(p));
+        dead.rememberDead(key(p));
         ++stats.stored;
         return false;
     }

@@ -1,6 +1,6 @@
 // Boards for the search's tests and benchmarks: the real layouts of the shared
-// corpus, boards that cannot be cleared, and random piles. Header only, so that
-// the benchmarks can use it too.
+// corpus, boards that cannot be cleared, and random piles; and the check of an
+// order found on them. Header only, so that the benchmarks can use it too.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -46,6 +47,26 @@ inline std::vector<std::filesystem::path> corpusFiles(const std::string& folder)
 inline int build(TBoard& b, const Tiles& tiles) {
     for (auto [l, x, y] : tiles) addTile(b, static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), *b.layer(l));
     return b.tileCount;
+}
+
+// Checks an order on positions alone: each pair free when taken, board emptied.
+inline bool replays(const TBoard& b) {
+    std::set<const TTile*> gone;
+    auto present = [&](const TTile* t) { return t && !gone.count(t); };
+    auto free = [&](const TTile* t) {
+        const auto& n = t->neighbours;
+        for (int k = 9; k <= 12; ++k)
+            if (present(n[static_cast<std::size_t>(k)])) return false;
+        return (!present(n[1]) && !present(n[2])) || (!present(n[3]) && !present(n[4]));
+    };
+    for (int k = 1; k < b.tileCount; k += 2) {
+        const TTile* a = b.removalOrder[static_cast<std::size_t>(k)];
+        const TTile* c = b.removalOrder[static_cast<std::size_t>(k) + 1];
+        if (!a || !c || a == c || !present(a) || !present(c) || !free(a) || !free(c)) return false;
+        gone.insert(a);
+        gone.insert(c);
+    }
+    return static_cast<int>(gone.size()) == b.tileCount;
 }
 
 // Loose tiles on layer 1, none touching another, starting at column x0.

@@ -67,27 +67,6 @@ void expectFlagsAsAfterAFailedSearch(const TBoard& b) {
         }
 }
 
-// Checks an order on positions alone: each pair free when taken, board emptied.
-bool replays(const TBoard& b) {
-    std::vector<const TTile*> order = removal(b);
-    std::set<const TTile*> gone;
-    auto present = [&](const TTile* t) { return t && !gone.count(t); };
-    auto free = [&](const TTile* t) {
-        const auto& n = t->neighbours;
-        for (int k = 9; k <= 12; ++k)
-            if (present(n[static_cast<std::size_t>(k)])) return false;
-        return (!present(n[1]) && !present(n[2])) || (!present(n[3]) && !present(n[4]));
-    };
-    for (std::size_t k = 0; k + 1 < order.size(); k += 2) {
-        if (!order[k] || !order[k + 1] || order[k] == order[k + 1] || gone.count(order[k]) || gone.count(order[k + 1]))
-            return false;
-        if (!free(order[k]) || !free(order[k + 1])) return false;
-        gone.insert(order[k]);
-        gone.insert(order[k + 1]);
-    }
-    return static_cast<int>(gone.size()) == b.tileCount;
-}
-
 }  // namespace
 
 // On every real layout and fixed seeds, wherever the plain search never

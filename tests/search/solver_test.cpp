@@ -15,26 +15,6 @@ using namespace searchboards;
 
 namespace {
 
-// Checks an order on positions alone: each pair free when taken, board emptied.
-bool replays(const TBoard& b) {
-    std::set<const TTile*> gone;
-    auto present = [&](const TTile* t) { return t && !gone.count(t); };
-    auto free = [&](const TTile* t) {
-        const auto& n = t->neighbours;
-        for (int k = 9; k <= 12; ++k)
-            if (present(n[static_cast<std::size_t>(k)])) return false;
-        return (!present(n[1]) && !present(n[2])) || (!present(n[3]) && !present(n[4]));
-    };
-    for (int k = 1; k < b.tileCount; k += 2) {
-        const TTile* a = b.removalOrder[static_cast<std::size_t>(k)];
-        const TTile* c = b.removalOrder[static_cast<std::size_t>(k) + 1];
-        if (!a || !c || a == c || !present(a) || !present(c) || !free(a) || !free(c)) return false;
-        gone.insert(a);
-        gone.insert(c);
-    }
-    return static_cast<int>(gone.size()) == b.tileCount;
-}
-
 bool bruteForce(const Tiles& tiles) {
     TBoard b;
     build(b, tiles);
@@ -100,7 +80,8 @@ TEST(Solver, AgreesWithBruteForceOnSmallBoards) {
             SearchResult r = solveExactly(b, 10'000'000, nullptr, options);
             ASSERT_EQ(r, truth ? SearchResult::found : SearchResult::unclearable) << name << " seed " << seed;
             if (truth) {
-ASSERT_TRUE(replays(b)) << name << " seed " << seed;}
+                ASSERT_TRUE(replays(b)) << name << " seed " << seed;
+            }
         }
     }
     EXPECT_GT(clearable, 1000);
@@ -146,9 +127,11 @@ TEST(Solver, LooseTilesCountAsTokens) {
                 options.looseTokens = tokens;
                 EXPECT_EQ(solveExactly(b, 10'000'000, &stats, options), truth ? SearchResult::found : SearchResult::unclearable);
                 if (truth) {
-EXPECT_TRUE(replays(b));}
+                    EXPECT_TRUE(replays(b));
+                }
                 if (tokens) {
-EXPECT_LE(stats.nodes, height + 1) << height << " " << partners;}
+                    EXPECT_LE(stats.nodes, height + 1) << height << " " << partners;
+                }
             }
         }
 }
@@ -269,11 +252,13 @@ TEST(SearchCorpus, EveryBoardIsAnsweredRight) {
         SearchResult r = findRemovalOrder(b, &stats);
         ASSERT_NE(r, SearchResult::gaveUp);
         if (r == SearchResult::found) {
-EXPECT_TRUE(replays(b));}
+            EXPECT_TRUE(replays(b));
+        }
         SearchResult alone = solveExactly(b, defaultSearchNodeBudget);
         EXPECT_EQ(alone, r);
         if (alone == SearchResult::found) {
-EXPECT_TRUE(replays(b));}
+            EXPECT_TRUE(replays(b));
+        }
         std::int64_t levels = firstStageLevels(board.tiles, 1'000'000);
         if (levels < 1'000'000 && b.tileCount % 2 == 0) {
             Budgets firstOnly(1'000'000, 1'000'000);

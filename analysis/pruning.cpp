@@ -1,0 +1,118 @@
+#include "analysis/pruning.h"
+
+#include <algorithm>
+
+bool DeadMemory::isDead(const TileSet& position) const {
+    if (slots_.empty()) return false;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(position.hash()) & mask;
+    for (int probe = 0; probe < maxProbes; ++probe, at = (at + 1) & mask) {
+        if (slots_[at].empty()) return false;
+        if (slots_[at] == position) return true;
+    }
+    return false;
+}
+
+void DeadMemory::rememberDead(const TileSet& position) {
+    if (position.empty()) return;
+    if (slots_.empty()) slots_.assign(initialSlots_, TileSet{});
+    if (2 * (used_ + 1) > slots_.size() && slots_.size() < maxSlots) grow();
+    place(position);
+}
+
+void DeadMemory::place(const TileSet& position) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t home = static_cast<std::size_t>(position.hash()) & mask;
+    std::size_t at = home;
+    for (int probe = 0; probe < maxProbes; ++probe, at = (at + 1) & mask) {
+        if (slots_[at] == position) return;
+        if (slots_[at].empty()) {
+            slots_[at] = position;
+            ++used_;
+            return;
+        }
+    }
+    slots_[home] = position;
+}
+
+void DeadMemory::grow() {
+    std::vector<TileSet> old(slots_.size() * 4);
+    old.swap(slots_);
+    used_ = 0;
+    for (const TileSet& s : old)
+        if (!s.empty()) place(s);
+}
+
+std::vector<TTile*> tilesTopLayerFirst(const TBoard& board) {
+    std::vector<TLayer*> layers;
+    for (TLayer* l = board.firstLayer; l; l = l->above) layers.push_back(l);
+    std::vector<TTile*> tiles;
+    for (auto l = layers.rbegin(); l != layers.rend(); ++l)
+        for (TTile* t = (*l)->tiles; t; t = t->next) tiles.push_back(t);
+    return tiles;
+}
+
+SearchPosition::SearchPosition(const TBoard& board) : tiles_(tilesTopLayerFirst(board)) {
+    remaining_ = static_cast<int>(tiles_.size());
+    keyed_ = remaining_ <= TileSet::capacity;
+    if (!keyed_) return;
+    for (std::size_t i = 0; i < tiles_.size(); ++i) index_.put(tiles_[i], static_cast<int>(i));
+}
+
+DeadPositions::DeadPositions(const SearchPosition& start, SearchStats& stats, const PruneWatcher* watch)
+    : stats_(stats), watch_(watch) {
+    if (!start.keyed()) return;
+    const std::vector<TTile*>& tiles = start.tiles();
+    onTop_.resize(tiles.size());
+    height_.resize(tiles.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            const TTile* up = tiles[i]->neighbours[static_cast<std::size_t>(9 + k)];
+            onTop_[i][static_cast<std::size_t>(k)] = up ? start.indexOf(up) : -1;
+        }
+}
+
+bool DeadPositions::isDead(const SearchPosition& position) {
+    if (!position.keyed()) return false;
+    if (memory_.isDead(position.takenOff())) {
+        ++stats_.deadHits;
+        if (watch_) (*watch_)(Prune::remembered);
+        return true;
+    }
+    // Each tile of a stack needs a partner from outside the stack, so a stack
+    // of more than half the tiles left is dead. A stack is at most one tile
+    // per layer, so only small positions need the count.
+    int remaining = position.remaining();
+    if (remaining < 2 * layerCount && 2 * longestStack(position) > remaining) {
+        ++stats_.chainPrunes;
+        if (watch_) (*watch_)(Prune::stack);
+        return true;
+    }
+    return false;
+}
+
+void DeadPositions::rememberDead(const SearchPosition& position) {
+    // The start is never met again.
+    if (!position.keyed() || position.takenOff().empty()) return;
+    memory_.rememberDead(position.takenOff());
+    ++stats_.deadStored;
+}
+
+// The most tiles left that stand one on another: a chain a1 on a2 on ...
+// (each resting on the next through slots 9 to 12). No two tiles of such a
+// chain are ever free together, since a tile is not free while one that rests
+// on it, directly or through others, is still there.
+int DeadPositions::longestStack(const SearchPosition& position) {
+    const std::vector<TTile*>& tiles = position.tiles();
+    int best = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i]->removed) continue;
+        int h = 0;
+        for (int up : onTop_[i])
+            if (up >= 0 && !tiles[static_cast<std::size_t>(up)]->removed)
+                h = std::max<int>(h, height_[static_cast<std::size_t>(up)]);
+        height_[i] = static_cast<std::uint8_t>(h + 1);
+        best = std::max(best, h + 1);
+    }
+    return best;
+}
