@@ -39,8 +39,9 @@ FileAttributes fileAttributes(const std::string& path);
 // and renames it over, so that a crash never leaves a torn file; the file
 // keeps its mode (a new one gets the user's default) and, through a link,
 // the link stays and its target is replaced. Where the folder lets files be
-// written but not created, the file is rewritten in place. A read-only target
-// is refused like an unwritable one.
+// written but not created, or the temporary's name is taken by what cannot be
+// removed, the file is rewritten in place. A read-only target is refused like
+// an unwritable one, and so is a folder.
 void replaceFile(const std::string& path, std::string_view content);
 
 std::uint32_t processId();

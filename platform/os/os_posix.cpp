@@ -114,11 +114,13 @@ void rewriteInPlace(const std::string& path, std::string_view content) {
     syncAndClose(fd, path);
 }
 
-// A rename is on disk only once its folder is.
+// A rename is on disk only once its folder is. A folder the user may write
+// but not read cannot be opened for that; the file itself is on disk and the
+// rename done, so the replace has succeeded all the same.
 void syncFolder(const std::string& path) {
     const std::string folder = extractFilePath(path);
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail("cannot write", path);
+    if (fd < 0) return;
     if (::fsync(fd) != 0 && errno != EINVAL) {
         ::close(fd);
         fail("cannot write", path);
@@ -139,6 +141,10 @@ void replaceFile(const std::string& path, std::string_view content) {
             fail("cannot write", path);
         case FileAttributes::writable:
             if (::stat(target.c_str(), &old) != 0) fail("cannot write", path);
+            if (S_ISDIR(old.st_mode)) {
+                errno = EISDIR;
+                fail("cannot write", path);
+            }
             break;
         case FileAttributes::missing:
             break;
@@ -150,7 +156,9 @@ void replaceFile(const std::string& path, std::string_view content) {
     // A new file gets the user's default mode; a replaced one its old mode below.
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (fd < 0) {
-        if (exists && (errno == EACCES || errno == EPERM)) return rewriteInPlace(target, content);
+        // The folder takes no new files, or a folder or a leftover that cannot
+        // go stands where the temporary would.
+        if (exists && (errno == EACCES || errno == EPERM || errno == EEXIST)) return rewriteInPlace(target, content);
         fail("cannot write", path);
     }
     try {

@@ -112,41 +112,54 @@ void rewriteInPlace(const std::string& path, std::string_view content) {
 
 }  // namespace
 
+namespace {
+
+// Which of a replaced file's attributes the new one wears; read-only never
+// comes this far, and a changed file is one to archive again.
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Where the temporary cannot be made (the folder takes no new files, a
+// folder or an earlier run's leftover stands in its place and cannot go).
+bool temporaryRefused(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
 void replaceFile(const std::string& path, std::string_view content) {
-    DWORD keep = FILE_ATTRIBUTE_NORMAL;
+    WIN32_FILE_ATTRIBUTE_DATA old{};
     bool exists = false;
     switch (fileAttributes(path)) {
         case FileAttributes::readOnly:
             fail("cannot write", path, ERROR_ACCESS_DENIED);
         case FileAttributes::unreadable:
             fail("cannot write", path);
-        case FileAttributes::writable: {
+        case FileAttributes::writable:
+            if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &old)) fail("cannot write", path);
+            if (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) throw IoError("cannot write " + path + ": it is a folder");
             exists = true;
-            // Worn by the new file where the replace below cannot keep them itself.
-            DWORD old = ::GetFileAttributesA(path.c_str());
-            if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-                keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
             break;
-        }
         case FileAttributes::missing:
             break;
     }
+    const DWORD attributes = exists ? (old.dwFileAttributes & keptAttributes) | FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_NORMAL;
     const std::string temp = temporaryNameFor(path);
     // What an interrupted run left is ours to replace.
     ::DeleteFileA(temp.c_str());
-    HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep, nullptr);
+    HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return rewriteInPlace(path, content);
+        if (exists && temporaryRefused(::GetLastError())) return rewriteInPlace(path, content);
         fail("cannot write", path);
     }
     try {
         writeAll(h, content);
+        // The new file was made when the old one was: the game's files keep their age.
+        if (exists && !::SetFileTime(h, &old.ftCreationTime, nullptr, nullptr)) throw ::GetLastError();
         if (!::FlushFileBuffers(h)) throw ::GetLastError();
         if (!::CloseHandle(std::exchange(h, INVALID_HANDLE_VALUE))) throw ::GetLastError();
-        // ReplaceFile keeps the old file's attributes, security and creation time.
-        if (!(exists && ::ReplaceFileA(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                       nullptr)) &&
-            !::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        // One step, so that a kill leaves the old file or the new one; the
+        // rename is on disk when it returns.
+        if (!::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw ::GetLastError();
     } catch (DWORD code) {
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "tests/core/layout_replay.h"
 #include "tests/support/gamefolder.h"
@@ -114,7 +118,8 @@ TEST(Modes, OnlyAnExactModeWordDoesAnything) {
 
 // Killed at any instant, as by a power cut, a run leaves the layout whole: the
 // old file or a complete new one. The one temporary name it may leave is
-// taken over by the next run, so none pile up.
+// taken over by the next run, so none pile up. Most kills fall late in the
+// run, where the file is written and renamed.
 TEST(GeneratorKilled, LeavesTheFileWholeAndNoTemporaryBehind) {
     const auto tiles = replay::readCorpusLayout(corpus().front().string());
     const std::string original = replay::minimalLayoutFile(tiles);
@@ -122,18 +127,32 @@ TEST(GeneratorKilled, LeavesTheFileWholeAndNoTemporaryBehind) {
     game.write("t.mjo", original);
     const std::vector<std::string> args = {"generator", game.path("t.mjo").string()};
 
-    const auto start = std::chrono::steady_clock::now();
+    // The time of a run once the runner is warm: a first run of wine starts its server.
     ASSERT_EQ(game.run(args), 0) << game.lastError();
-    const long runMicroseconds =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(game.run(args), 0) << game.lastError();
+        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    const double runMicroseconds = runs[1];
 
-    const int kills = 150;
-    int temporariesLeft = 0;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> anywhere(0.0, 1.2), late(0.8, 1.15);
+    const int kills = 300;
+    int temporariesLeft = 0, replaced = 0;
+    std::string before = original;
     for (int i = 0; i < kills; ++i) {
-        game.runKilledAfter(args, runMicroseconds * 3 / 2 * i / kills);
+        const double at = (i % 3 == 0 ? anywhere : late)(random);
+        game.runKilledAfter(args, static_cast<long>(runMicroseconds * at));
+        ASSERT_TRUE(game.exists("t.mjo")) << "kill " << i << " at " << at << " of the run left no layout file";
         const std::string now = game.read("t.mjo");
-        if (now != original) {
+        if (now != std::exchange(before, now)) {
             ASSERT_EQ(replay::checkDealtFile(now, tiles), std::vector<std::string>{}) << "kill " << i;
+            ++replaced;
         }
         const auto listing = game.listing();
         if (listing.size() == 2) {
@@ -145,4 +164,7 @@ TEST(GeneratorKilled, LeavesTheFileWholeAndNoTemporaryBehind) {
     }
     ASSERT_EQ(game.run(args), 0) << game.lastError();
     EXPECT_EQ(game.listing(), std::vector<std::string>{"t.mjo"}) << temporariesLeft << " kills left a temporary";
+    // Kills that never reached the rename, and runs that ended first, both happened.
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, kills);
 }

@@ -102,34 +102,6 @@ TEST(SettingsFileWrite, ReadOnlyFileRefusedAndKept) {
     EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
 }
 
-// Installers leave folders where the user may write the game's files but not
-// create new ones; there the file is written over in place, as it always was.
-TEST(SettingsFileWrite, FolderThatTakesNoNewFilesGetsTheFileRewrittenInPlace) {
-    const auto asUser = testing_support::unprivileged();
-    if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
-    GameFolder game;
-    game.write("nastav.txt", "a=1&b=2");
-    fs::create_hard_link(game.path("nastav.txt"), game.path("old"));
-    fs::permissions(game.path("nastav.txt"), fs::perms::all);
-    fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    ASSERT_EQ(game.run({"zmena", "a", "22"}, *asUser), 0) << game.lastError();
-    EXPECT_EQ(game.read("nastav.txt"), "a=22&b=2");
-    EXPECT_EQ(game.read("old"), "a=22&b=2");
-    EXPECT_EQ(game.listing(), (std::vector<std::string>{"nastav.txt", "old"}));
-}
-
-TEST(SettingsFileWrite, ReadOnlyFolderWithoutFileCreatesNothing) {
-    const auto asUser = testing_support::unprivileged();
-    if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
-    GameFolder game;
-    fs::permissions(game.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    EXPECT_NE(game.run({"zmena", "a", "2"}, *asUser), 0);
-    expectOneLineError(game);
-    EXPECT_TRUE(game.listing().empty());
-}
-
 TEST(SettingsFileWrite, UnreadableFileKept) {
     const auto asUser = testing_support::unprivileged();
     if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
@@ -168,17 +140,6 @@ TEST(SettingsFileWrite, LinkKeptAndItsTargetReplaced) {
     EXPECT_EQ(game.listing(), (std::vector<std::string>{"data/", "data/settings", "nastav.txt"}));
 }
 
-// The temporary file has one name per target: what an interrupted run left
-// is taken over and gone after the next one.
-TEST(SettingsFileWrite, TemporaryLeftByAnInterruptedRunIsTakenOver) {
-    GameFolder game;
-    game.write("nastav.txt", "a=1");
-    game.write("nastav.tx~", "a=half of a");
-    ASSERT_EQ(game.run({"zmena", "a", "2"}), 0) << game.lastError();
-    EXPECT_EQ(game.read("nastav.txt"), "a=2");
-    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
-}
-
 // Windows takes paths of at most 259 characters; the temporary file must fit
 // wherever the settings file does.
 TEST(SettingsFileWrite, PathNearTheLengthLimit) {
@@ -189,13 +150,97 @@ TEST(SettingsFileWrite, PathNearTheLengthLimit) {
     EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt"});
 }
 
-TEST(SettingsFileWrite, FolderInPlaceOfFileIsAnError) {
+// What the folder's rights and the entries that stand in it make of a write.
+// Installers leave folders where the user may write the game's files but not
+// create new ones; there, and wherever the temporary cannot be made, the file
+// is written over in place, as it always was. Once the new file is renamed
+// over the old one the write has succeeded, even where the folder cannot be
+// read to flush the rename.
+struct FolderCase {
+    const char* name;
+    bool asUser;  // the rights bind only a user without privileges
+    std::vector<std::pair<std::string, std::string>> entries;  // "name/" is a folder; "=name" a hard link to the file
+    fs::perms folder;
+    std::vector<std::string> args;  // "@" stands for the file's path
+    bool succeeds;
+    std::string after;              // the whole file, or with a "*" at the end its beginning
+    std::vector<std::pair<std::string, std::string>> alsoAfter;  // other files and their content
+    std::vector<std::string> listing;
+};
+
+constexpr fs::perms noNewFiles = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms writeButNotList = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                      fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+const std::string twoTiles = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2";
+
+const FolderCase folderCases[] = {
+    {"FolderThatTakesNoNewFilesGetsTheFileRewrittenInPlace", true, {{"nastav.txt", "a=1&b=2"}, {"=old", ""}},
+     noNewFiles, {"zmena", "a", "22"}, true, "a=22&b=2", {{"old", "a=22&b=2"}}, {"nastav.txt", "old"}},
+    {"ReadOnlyFolderWithoutFileCreatesNothing", true, {}, noNewFiles, {"zmena", "a", "2"}, false, "", {}, {}},
+    {"TemporaryLeftByAnInterruptedRunIsTakenOver", false, {{"nastav.txt", "a=1"}, {"nastav.tx~", "a=half of a"}},
+     fs::perms::all, {"zmena", "a", "2"}, true, "a=2", {}, {"nastav.txt"}},
+    {"TemporaryLeftInAFolderThatTakesNoNewFiles", true,
+     {{"nastav.txt", "a=1&b=2"}, {"nastav.tx~", "a=half of a"}}, noNewFiles, {"zmena", "a", "22"}, true, "a=22&b=2",
+     {{"nastav.tx~", "a=half of a"}}, {"nastav.txt", "nastav.tx~"}},
+    {"FolderWhereTheTemporaryGoes", false, {{"nastav.txt", "a=1&b=2"}, {"nastav.tx~/", ""}}, fs::perms::all,
+     {"zmena", "a", "22"}, true, "a=22&b=2", {}, {"nastav.txt", "nastav.tx~/"}},
+    {"FolderInPlaceOfFileIsAnError", false, {{"nastav.txt/", ""}}, fs::perms::all, {"zmena", "a", "2"}, false, "",
+     {}, {"nastav.txt/"}},
+    {"FolderThatCannotBeListedTakesTheNewFile", true, {{"nastav.txt", "a=1&b=2"}}, writeButNotList,
+     {"zmena", "a", "22"}, true, "a=22&b=2", {}, {"nastav.txt"}},
+    {"FolderThatCannotBeListedTakesTheNewLayout", true, {{"a.mjo", twoTiles}}, writeButNotList, {"generator", "@"},
+     true, "manual=0&*", {}, {"a.mjo"}},
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class FolderRights : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderRights, FileAfterwards) {
+    const FolderCase& c = GetParam();
+    std::vector<std::string> wrapper;
+    if (c.asUser) {
+        const auto asUser = testing_support::unprivileged();
+        if (!asUser) GTEST_SKIP() << "privileges cannot be dropped for this tool";
+        wrapper = *asUser;
+    }
     GameFolder game;
-    fs::create_directory(game.path("nastav.txt"));
-    EXPECT_NE(game.run({"zmena", "a", "2"}), 0);
-    expectOneLineError(game);
-    EXPECT_TRUE(fs::is_directory(game.path("nastav.txt")));
-    EXPECT_EQ(game.listing(), std::vector<std::string>{"nastav.txt/"});
+    const std::string file = c.args.front() == "generator" ? "a.mjo" : "nastav.txt";
+    for (const auto& [name, content] : c.entries) {
+        if (name.back() == '/') {
+            fs::create_directory(game.path(name));
+        } else if (name.front() == '=') {
+            fs::create_hard_link(game.path(file), game.path(name.substr(1)));
+        } else {
+            game.write(name, content);
+            fs::permissions(game.path(name), fs::perms::all);
+        }
+    }
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "@") a = game.path(file).string();
+    fs::permissions(game.dir(), c.folder);
+    const int rc = game.run(args, wrapper);
+    fs::permissions(game.dir(), fs::perms::owner_all);
+
+    if (c.succeeds) {
+        ASSERT_EQ(rc, 0) << game.lastError();
+        EXPECT_EQ(game.lastError(), "");
+        const std::string now = game.read(file);
+        if (c.after.back() == '*')
+            EXPECT_EQ(now.substr(0, c.after.size() - 1), c.after.substr(0, c.after.size() - 1)) << now;
+        else
+            EXPECT_EQ(now, c.after);
+    } else {
+        EXPECT_NE(rc, 0);
+        expectOneLineError(game);
+    }
+    for (const auto& [name, content] : c.alsoAfter) EXPECT_EQ(game.read(name), content) << name;
+    EXPECT_EQ(game.listing(), c.listing);
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFileWrite, FolderRights, ::testing::ValuesIn(folderCases),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
