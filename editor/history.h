@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "board/board.h"
@@ -25,6 +27,8 @@ struct BoardState {
     std::array<std::uint16_t, layerCount> freeCounts{};
     std::uint8_t hidden = 0;  // bit n - 1 for layer n
     std::uint8_t currentLayer = 1;
+    // Only on either side of a load: the file the save dialog offered there.
+    std::optional<std::string> offeredFile;
 };
 
 BoardState captureBoard(const TBoard& board);

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "editor/Unit1.h"
 #include "platform/os/params.h"
 
@@ -17,6 +19,12 @@ void TForm1::FormKeyDown(gui::TObject*, std::uint16_t& key, gui::TShiftState shi
 void TForm1::goTo(bool back) {
     BoardState state = captureBoard(board);
     if (!(back ? stepBack(history, state) : stepForward(history, state))) return;
+    if (state.offeredFile) {
+        // A load's step: the save offers again what it offered on this side,
+        // and the way back offers what it offers now.
+        BoardState& otherSide = back ? history.redo.back() : history.undo.back();
+        otherSide.offeredFile = std::exchange(zapsat.FileName, *state.offeredFile);
+    }
     // A press right after this is a first press: the tile a double press
     // would take back may be gone.
     dvojklik->SetEnabled(false);

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "editor/Unit1.h"
@@ -52,7 +53,7 @@ void placeTiles(TBoard& board, const LayoutSections& file) {
 void TForm1::nacistClick(gui::TObject*) {
     if (!chooseFile(otevrit)) return;
     platform::TextReader in(otevrit.FileName);
-    zapsat.FileName = otevrit.FileName;  // the next save offers the loaded file
+    std::string offeredBefore = std::exchange(zapsat.FileName, otevrit.FileName);  // the next save offers the loaded file
 
     LayoutSections file;
     if (!readMarkingComplete(in, file, *ulozit)) {
@@ -62,6 +63,7 @@ void TForm1::nacistClick(gui::TObject*) {
 
     // From here on the board is replaced: one step, undone whole.
     BoardState before = captureBoard(board);
+    before.offeredFile = std::move(offeredBefore);
     emptyBoard(board);
     pridejKostku->Click();
     if (file.complete) {

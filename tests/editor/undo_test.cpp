@@ -9,6 +9,7 @@
 #include "platform/os/os.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/gamefolder.h"
 
 using namespace editor_test;
 
@@ -291,6 +292,46 @@ TEST_F(UndoTest, EachGestureIsUndoneAndRedoneWhole) {
         EXPECT_EQ(describe(f()), after) << "more redos than steps";
         expectCursorConsistent("after the redos");
     }
+}
+
+// The save dialog offers the loaded file: going back over a load offers again
+// what was offered before it, so a save after the undo cannot silently go
+// over the file whose board was just undone.
+TEST_F(UndoTest, ALoadUndoneOffersTheFileOfferedBeforeIt) {
+    offer("first.mjo", testing_support::twoTileLayout);
+    f().nacist->Click();
+    const std::string first = f().zapsat.FileName;
+    for (int column : {10, 14}) {
+        moveTo(column, 10);
+        click();
+        advance(511);
+    }
+    const std::string nova = "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=6,8&y=2,2";
+    offer("nova.mjo", nova);
+    f().nacist->Click();
+    const std::string second = f().zapsat.FileName;
+    ASSERT_NE(first, second);
+
+    // Back over the second load, the two clicks, the first load; and forward again.
+    const std::string offered[] = {second, first, first, first, ""};
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(f().zapsat.FileName, offered[i]) << i << " back";
+    }
+    for (int i = 3; i >= 0; --i) {
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(f().zapsat.FileName, offered[i]) << i << " forward";
+    }
+
+    // Undone again, "<<" and the offered name accepted save the board that
+    // now shows into the first file; the file loaded last stays as it was.
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(f().ulozit->Enabled);
+    gui::headless().dialogAnswers.push_back(f().zapsat.FileName);
+    f().ulozit->Click();
+    ASSERT_EQ(f().Caption, "Vse probehlo vporadku");
+    EXPECT_EQ(testing_support::readFile(second), nova);
+    EXPECT_NE(testing_support::readFile(first), testing_support::twoTileLayout);
 }
 
 TEST_F(UndoTest, BothRedoKeysRedoAndANewChangeDropsWhatCouldBeRedone) {

@@ -313,6 +313,28 @@ TEST(EditorUnderWine, ASaveAfterALoadOffersTheLoadedFileInItsOwnFolder) {
     EXPECT_EQ(editor.close(), "0\n");
 }
 
+// A folder where the saved file would go stays a folder with its files: the
+// save is refused with the error report.
+TEST(EditorUnderWine, ASaveOverAFolderIsRefused) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    game.write("dobry.mjo", testing_support::twoTileLayout);
+    game.write("adresar.mjo/uvnitr.txt", "obsah");
+    const WineEditor editor(game, form.Caption);
+    editor.answerDialog(form, *form.nacist, "Nacist", "dobry.mjo");
+    ASSERT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
+    // The name without its extension, which the save adds.
+    editor.answerDialog(form, *form.ulozit, "Ulozit", "adresar");
+    const std::string box = editor.waitForWindow("Chyba");
+    run({"xdotool", "windowfocus", "--sync", box});
+    run({"xdotool", "key", "--window", box, "Return"});
+    EXPECT_EQ(editor.waitForWindow("Soubor nebyl zapsan"), editor.window);
+    EXPECT_EQ(editor.close(), "0\n");
+    EXPECT_EQ(game.read("adresar.mjo/uvnitr.txt"), "obsah");
+    EXPECT_EQ(game.listing(), (std::vector<std::string>{"adresar.mjo/", "adresar.mjo/uvnitr.txt", "dobry.mjo", "exit-code"}));
+}
+
 TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
     gui::setBackend(&gui::headless());
     TForm1 form;
