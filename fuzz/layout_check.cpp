@@ -8,6 +8,7 @@
 #include "platform/os/convert.h"
 #include "platform/gui/headless.h"
 #include "platform/os/os.h"
+#include "platform/os/paths.h"
 #include "platform/os/random.h"
 #include "tests/core/layout_replay.h"
 
@@ -113,8 +114,7 @@ void checkLayoutFile(std::string_view bytes) {
     }
     checkBoard(board, true, "after the save with a deal");
     const std::string written = readWhole(path);
-    require(!platform::fileExists(path + ".tmp" + std::to_string(platform::processId())),
-            "a temporary file was left beside the layout");
+    require(!platform::fileExists(platform::temporaryNameFor(path)), "a temporary file was left beside the layout");
     const int n = board.tileCount;
     if (n < 2 || n > maxTiles) {
         require(form.Caption == "Nepovoleny pocet kostek", "a board of " + std::to_string(n) + " tiles was not refused");
@@ -140,6 +140,7 @@ void checkLayoutFile(std::string_view bytes) {
     }
     require(form.Caption == ok, "the save without a deal ended with the caption \"" + form.Caption + "\"");
     const std::string plain = readWhole(plainPath);
+    require(!platform::fileExists(platform::temporaryNameFor(plainPath)), "a temporary file was left beside the saved file");
     require(plain == formatLayout(board, nullptr), "the editor's save is not the writer's text");
     for (const std::string& fault : replay::checkDealtFile(withDeal(plain), positions(tiles)))
         fail("the file saved without a deal: " + fault);

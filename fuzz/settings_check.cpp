@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <utility>
 
 #include "entry/modes.h"
 #include "fuzz/checks.h"
@@ -80,11 +82,45 @@ std::string modelGet(const std::string& file, const std::string& key) {
     return {};
 }
 
+// What stands around the settings file when the tool replaces it.
+enum class Scene { plain, link, leftoverTemporary, folderAtTemporary, noNewFiles, unusualMode };
+constexpr Scene scenes[] = {Scene::plain,      Scene::link,       Scene::leftoverTemporary, Scene::folderAtTemporary,
+                            Scene::noNewFiles, Scene::unusualMode, Scene::plain,            Scene::plain};
+constexpr fs::perms unusualMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+
+// The folder's write bits taken away for the length of a run, and given back.
+struct NoNewFiles {
+    explicit NoNewFiles(std::string folder) : folder_(std::move(folder)), rights_(fs::status(folder_).permissions()) {
+        fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    ~NoNewFiles() { fs::permissions(folder_, rights_); }
+    NoNewFiles(const NoNewFiles&) = delete;
+    NoNewFiles& operator=(const NoNewFiles&) = delete;
+
+private:
+    std::string folder_;
+    fs::perms rights_;
+};
+
+// Whether the folder's rights bind this process (root writes anyway).
+bool rightsBind(const std::string& folder) {
+    const std::string probe = folder + "fuzz-rights-probe";
+    bool bind = false;
+    {
+        NoNewFiles closed(folder);
+        bind = !std::ofstream(probe);
+    }
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return bind;
+}
+
 }  // namespace
 
 // Byte 1: bit 0 no file before, bit 1 a read-only file, bits 2 and 3 how many
-// arguments follow "zmena" (the fourth is a stray one). Then key, a zero byte,
-// value, a zero byte, and the old file to the end.
+// arguments follow "zmena" (the fourth is a stray one), bits 4 to 6 the scene.
+// Then key, a zero byte, value, a zero byte, and the old file to the end.
 void checkSettings(std::string_view bytes) {
     const unsigned flags = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
     std::string_view rest = bytes.empty() ? bytes : bytes.substr(1);
@@ -100,38 +136,70 @@ void checkSettings(std::string_view bytes) {
         flags & 1 ? std::nullopt : std::optional<std::string>(std::string(rest));
     const bool readOnly = before && (flags & 2);
     const unsigned argumentCount = (flags >> 2) & 3;
+    const Scene scene = scenes[(flags >> 4) & 7];
 
-    const std::string path = platform::exeFolder() + "nastav.txt";
+    const std::string folder = platform::exeFolder();
+    const std::string path = folder + "nastav.txt";
+    const std::string temporary = platform::temporaryNameFor(path);
+    // Through a link, the file that is written is the link's target.
+    const std::string linked = folder + "fuzz-settings-target";
+    const std::string file = scene == Scene::link ? linked : path;
     std::error_code ec;
-    fs::remove(path, ec);
+    for (const std::string& p : {path, temporary, linked}) fs::remove_all(p, ec);
+    if (scene == Scene::link) fs::create_symlink("fuzz-settings-target", path);
     if (before) platform::replaceFile(path, *before);
-    if (readOnly) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (before && scene == Scene::unusualMode) fs::permissions(file, unusualMode);
+    if (readOnly) fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (scene == Scene::leftoverTemporary || scene == Scene::noNewFiles) std::ofstream(temporary) << "half of a";
+    if (scene == Scene::folderAtTemporary) fs::create_directory(temporary);
+    const bool closed = scene == Scene::noNewFiles && rightsBind(folder);
 
     std::vector<std::string> args = {"zmena", key, value, "stray"};
     args.resize(1 + argumentCount);
     bool failed = false;
     try {
+        std::optional<NoNewFiles> noNewFiles;
+        if (scene == Scene::noNewFiles) noNewFiles.emplace(folder);
         Args command(args);
         runModes();
     } catch (const platform::IoError&) {
         failed = true;
     }
-    require(platform::fileExists(path), "the settings file is missing afterwards");
-    const std::string after = readWhole(path);
-    require(!platform::fileExists(path + ".tmp" + std::to_string(platform::processId())),
-            "a temporary file was left beside the settings file");
-    if (readOnly) {
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-        require(failed, "a read-only settings file was written");
-        require(after == *before, "a failed write changed the settings file");
+
+    // Where the temporary cannot be made there is only an old file to write in place.
+    const bool noTemporary = scene == Scene::folderAtTemporary || closed;
+    if (readOnly || (noTemporary && !before)) {
+        require(failed, readOnly ? "a read-only settings file was written" : "a file was made without a temporary");
+        require(before ? readWhole(file) == *before : !platform::fileExists(file), "a failed write changed the settings file");
     } else {
         require(!failed, "setting a key failed");
+        const std::string after = readWhole(file);
         const std::string want = modelSet(before, argumentCount > 0 ? key : "", argumentCount > 1 ? value : "");
         require(after == want, "the settings file is \"" + after + "\", the rule gives \"" + want + "\"");
         for (const std::string& k : {platform::lowerAscii(key), key})
             require(getSetting(k) == modelGet(after, k), "getSetting disagrees with the rule for key \"" + k + "\"");
+        if (before && scene == Scene::unusualMode)
+            require(fs::status(file).permissions() == unusualMode, "the replaced file lost its mode");
+        if (!before) {
+            // The mode the user's file-creation mask gives any new file.
+            const std::string reference = workFile("settings-mode");
+            std::ofstream{reference};
+            const bool sameMode = fs::status(file).permissions() == fs::status(reference).permissions();
+            fs::remove(reference, ec);
+            require(sameMode, "a new settings file does not have the user's default mode");
+        }
     }
-    fs::remove(path, ec);
+    if (scene == Scene::link) require(fs::is_symlink(path), "the link to the settings file was replaced");
+    // Beside the file stays only what the tool could not take away.
+    if (scene == Scene::folderAtTemporary)
+        require(fs::is_directory(temporary), "the folder in the temporary's place is gone");
+    else if (closed)
+        require(readWhole(temporary) == "half of a", "a folder that takes no new files lost a file");
+    else
+        require(!fs::exists(fs::symlink_status(temporary)), "a temporary file was left beside the settings file");
+
+    if (readOnly) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    for (const std::string& p : {path, temporary, linked}) fs::remove_all(p, ec);
 }
 
 }  // namespace fuzz
