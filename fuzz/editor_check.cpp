@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "editor/Unit1.h"
 #include "fuzz/checks.h"
@@ -108,14 +112,61 @@ Layout layoutOf(const TBoard& board) {
     return out;
 }
 
-// A key that undoes or redoes, then its opposite and the key again: each
-// must bring back exactly the state the other left.
-void checkStepAndBack(TForm1& form, std::uint16_t key, gui::TShiftState shift, std::uint16_t opposite,
-                      gui::TShiftState oppositeShift, const std::string& where) {
+// The places of the tiles, the hidden layers and the current layer: what
+// must differ for a gesture to be a step.
+bool samePlaces(const Layout& a, const Layout& b) {
+    if (a.tiles.size() != b.tiles.size() || a.hidden != b.hidden || a.current != b.current) return false;
+    for (std::size_t i = 0; i < a.tiles.size(); ++i)
+        if (std::get<0>(a.tiles[i]) != std::get<0>(b.tiles[i]) || std::get<1>(a.tiles[i]) != std::get<1>(b.tiles[i]) ||
+            std::get<2>(a.tiles[i]) != std::get<2>(b.tiles[i]))
+            return false;
+    return true;
+}
+
+// The steps as the author makes them: a step runs from the first press on a
+// shown layer to the next release (a release alone is a step of its own), and
+// counts when the board then differs. Kept apart from the editor's history.
+struct Steps {
+    std::deque<Layout> back;    // the board before each step, the oldest first
+    std::deque<Layout> ahead;  // the boards an undo left, the next to redo last
+    std::optional<Layout> pressed;
+
+    void press(const TBoard& board) {
+        if (!pressed && !board.currentLayer->hidden()) pressed = layoutOf(board);
+    }
+    Layout releaseStart(const TBoard& board) {
+        Layout start = pressed ? *pressed : layoutOf(board);
+        pressed.reset();
+        return start;
+    }
+    void released(Layout start, const TBoard& board) {
+        if (samePlaces(start, layoutOf(board))) return;
+        if (back.size() == 200) back.pop_front();
+        back.push_back(std::move(start));
+        ahead.clear();
+    }
+};
+
+// A key that undoes or redoes must give the board before the step it takes
+// (or leave the board with none to take, or with a press held); then its
+// opposite and the key again must each bring back exactly the state the other
+// left.
+void checkStepAndBack(TForm1& form, Steps& steps, bool undo, std::uint16_t key, gui::TShiftState shift,
+                      std::uint16_t opposite, gui::TShiftState oppositeShift, const std::string& where) {
     const Layout before = layoutOf(form.board);
+    auto& from = undo ? steps.back : steps.ahead;
+    auto& to = undo ? steps.ahead : steps.back;
+    const bool takes = !steps.pressed && !from.empty();
     form.keyDown(key, shift);
     const Layout after = layoutOf(form.board);
-    if (after == before) return;
+    if (!takes) {
+        require(after == before, where + ": the key changed the board with no step to take");
+        return;
+    }
+    require(after == from.back(), where + (undo ? ": the undo does not give the board before the change"
+                                                : ": the redo does not give the board after the change"));
+    from.pop_back();
+    to.push_back(before);
     form.keyDown(opposite, oppositeShift);
     require(layoutOf(form.board) == before, where + ": its opposite does not bring the board back");
     form.keyDown(key, shift);
@@ -144,6 +195,7 @@ void checkEditorEvents(std::string_view bytes) {
     auto click = [&form](gui::TSpeedButton* b) {
         if (b->Enabled && !form.buttonHeld) b->Click();
     };
+    Steps steps;
     std::string_view s = bytes;
     for (int event = 1; event <= maxEvents && !s.empty(); ++event) {
         const char op = s[0];
@@ -173,8 +225,14 @@ void checkEditorEvents(std::string_view bytes) {
                 static constexpr gui::TMouseButton buttons[] = {gui::TMouseButton::mbLeft, gui::TMouseButton::mbRight,
                                                                 gui::TMouseButton::mbMiddle};
                 const auto button = buttons[number(s, 0, 2)];
-                if (op == 'd') form.plochaMouseDown(form.plocha, button, 0, 0, 0);
-                else form.plochaMouseUp(form.plocha, button, 0, 0, 0);
+                if (op == 'd') {
+                    steps.press(board);
+                    form.plochaMouseDown(form.plocha, button, 0, 0, 0);
+                } else {
+                    Layout start = steps.releaseStart(board);
+                    form.plochaMouseUp(form.plocha, button, 0, 0, 0);
+                    steps.released(std::move(start), board);
+                }
                 break;
             }
             case 't': gui::headless().advance(form, static_cast<std::uint64_t>(number(s, 0, 2000))); break;
@@ -182,9 +240,9 @@ void checkEditorEvents(std::string_view bytes) {
             case '-': click(form.uberKostku); break;
             case 'l': click(board.layer(number(s, 1, layerCount))->layerButton); break;
             case 'h': click(board.layer(number(s, 1, layerCount))->hideButton); break;
-            case 'z': checkStepAndBack(form, 'Z', gui::ssCtrl, 'Y', gui::ssCtrl, where); break;
-            case 'y': checkStepAndBack(form, 'Y', gui::ssCtrl, 'Z', gui::ssCtrl, where); break;
-            case 'Z': checkStepAndBack(form, 'Z', gui::ssCtrl | gui::ssShift, 'Z', gui::ssCtrl, where); break;
+            case 'z': checkStepAndBack(form, steps, true, 'Z', gui::ssCtrl, 'Y', gui::ssCtrl, where); break;
+            case 'y': checkStepAndBack(form, steps, false, 'Y', gui::ssCtrl, 'Z', gui::ssCtrl, where); break;
+            case 'Z': checkStepAndBack(form, steps, false, 'Z', gui::ssCtrl | gui::ssShift, 'Z', gui::ssCtrl, where); break;
             default: continue;
         }
         checkBoard(board, false, where);

@@ -190,11 +190,13 @@ void checkSettings(std::string_view bytes) {
         }
     }
     if (scene == Scene::link) require(fs::is_symlink(path), "the link to the settings file was replaced");
-    // Beside the file stays only what the tool could not take away.
+    // Beside the file stays only what the tool could not take away, or did
+    // not come near as it refused a read-only file.
+    const bool leftover = scene == Scene::leftoverTemporary || scene == Scene::noNewFiles;
     if (scene == Scene::folderAtTemporary)
         require(fs::is_directory(temporary), "the folder in the temporary's place is gone");
-    else if (closed)
-        require(readWhole(temporary) == "half of a", "a folder that takes no new files lost a file");
+    else if (leftover && (closed || readOnly))
+        require(readWhole(temporary) == "half of a", "a file the tool could not or need not take away changed");
     else
         require(!fs::exists(fs::symlink_status(temporary)), "a temporary file was left beside the settings file");
 
