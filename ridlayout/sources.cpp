@@ -90,6 +90,7 @@ void readText(const std::vector<std::string>& text, SourceLayout& layout) {
         std::istringstream in(line);
         std::vector<std::string> fields;
         for (std::string f; in >> f;) fields.push_back(f);
+        if (fields.empty()) continue;  // blanks of other kinds
         if (fields.size() < 3) {
             layout.fault = at + "a tile's line holds three numbers, layer column row; this one holds " +
                            std::to_string(fields.size());
