@@ -69,8 +69,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 // A whole number within 32 bits, "+" or "-" allowed before it.
 std::optional<long long> wholeNumber(const std::string& s) {
     std::size_t i = s.empty() ? 0 : (s[0] == '+' || s[0] == '-');
-    if (i == s.size() || !std::all_of(s.begin() + static_cast<long>(i), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (i == s.size() || !std::all_of(s.begin() + static_cast<long>(i), s.end(), digit)) return std::nullopt;
     std::size_t first = s.find_first_not_of('0', i);
     if (first == std::string::npos) return 0;
     if (s.size() - first > 10) return std::nullopt;
@@ -182,11 +182,12 @@ bool addElement(const pugi::xml_node& e, long long inherited, ModelLayout& layou
     const auto layer = layerOf(e, inherited);
     if (!layer) return false;
     std::optional<long long> l, r, t, b;
-    if (kind == "tile") l = r = halves(e, "x"), t = b = halves(e, "y");
-    else if (kind == "row") t = b = halves(e, "y"), l = halves(e, "left"), r = halves(e, "right");
-    else if (kind == "column") l = r = halves(e, "x"), t = halves(e, "top"), b = halves(e, "bottom");
-    else if (kind == "block") l = halves(e, "left"), r = halves(e, "right"), t = halves(e, "top"), b = halves(e, "bottom");
-    else return false;
+    const bool across = kind == "row" || kind == "block", down = kind == "column" || kind == "block";
+    if (kind != "tile" && !across && !down) return false;
+    l = halves(e, across ? "left" : "x");
+    r = across ? halves(e, "right") : l;
+    t = halves(e, down ? "top" : "y");
+    b = down ? halves(e, "bottom") : t;
     if (!l || !r || !t || !b || *r < *l || *b < *t || (*r - *l) % 2 || (*b - *t) % 2) return false;
     if (*layer < 1 || *layer > 7) return false;
     for (long long x = *l; x <= *r; x += 2)
@@ -238,7 +239,8 @@ void modelXml(const std::string& text, Model& model) {
 std::string fileNameFor(const std::string& raw) {
     std::string name;
     for (char c : raw)
-        if (static_cast<unsigned char>(c) >= 32 && c != 127 && std::string("&=,\\/:*?\"<>|").find(c) == std::string::npos) name += c;
+        if (static_cast<unsigned char>(c) >= 32 && c != 127 && std::string("&=,\\/:*?\"<>|").find(c) == std::string::npos)
+            name += c;
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
     std::string base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -363,9 +365,9 @@ void checkImport(std::string_view bytes) {
         if (explained.count(l.name) || file == files.end() || writtenTiles(file->second) != l.tiles) {
             allWritten = false;
             if (!explained.count(l.name))
-                require(mayBeUnclearable(l.tiles), which + " must be taken with its " + std::to_string(l.tiles.size()) +
-                                                       " tiles, and " + (file == files.end() ? "no file" : "other tiles") +
-                                                       " came of it");
+                require(mayBeUnclearable(l.tiles), which + " must be taken with its " +
+                                                       std::to_string(l.tiles.size()) + " tiles, and " +
+                                                       (file == files.end() ? "no file" : "other tiles") + " came of it");
             continue;
         }
         explained.insert(l.name);

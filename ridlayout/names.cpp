@@ -9,7 +9,8 @@ namespace ridlayout {
 namespace {
 
 bool leftOut(unsigned char c) {
-    return c < 32 || c == 127 || std::string_view("&=,\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+    return c < 32 || c == 127 ||
+           std::string_view("&=,\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Windows opens the device for such a name whatever follows its first dot.

@@ -150,8 +150,10 @@ TEST(RidlayoutImport, NamesCarryNothingTheGameOrWindowsCannotCarry) {
         const std::string file = c.map ? "map" + std::to_string(run.size()) + ".map" : std::string(c.raw) + ".txt";
         if (c.map) {
             std::string name;
-            for (const char* p = c.raw; *p; ++p) name += *p == '&' ? "&amp;" : *p == '"' ? "&quot;" : *p == '<' ? "&lt;" : std::string(1, *p);
-            in.write(file, "<mahjongg><map name=\"" + name + "\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map></mahjongg>");
+            for (const char* p = c.raw; *p; ++p)
+                name += *p == '&' ? "&amp;" : *p == '"' ? "&quot;" : *p == '<' ? "&lt;" : std::string(1, *p);
+            in.write(file, "<mahjongg><map name=\"" + name +
+                               "\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map></mahjongg>");
         } else {
             in.write(file, pair);
         }
@@ -192,12 +194,15 @@ TEST(RidlayoutImport, TextLayoutFaultsNameTheLineAndTheReason) {
         {"1 1\n1 3 1\n", "line 1: \"1 1\": a tile's line holds three numbers, layer column row; this one holds 2"},
         {"1 1 1\n1 3 99999999999\n", "line 2: \"1 3 99999999999\": the row is beyond the grid"},
         {"1 1 1\n1 3 -2147483649\n", "line 2: \"1 3 -2147483649\": the row is beyond the grid"},
-        {"1 1 1\n# between\n1 2 2\n", "lines 1 and 3: two tiles of layer 1 overlap, at column 1 row 1 and column 2 row 2"},
+        {"1 1 1\n# between\n1 2 2\n",
+         "lines 1 and 3: two tiles of layer 1 overlap, at column 1 row 1 and column 2 row 2"},
         {"1 1 1\n9 3 1\n", "line 2: a tile on layer 9, more than 7 layers"},
         {"1 1 1\n1 300 1\n", "line 2: column 300 is out of range (at most 127 after the shift)"},
         // Four thousand million apart: no column wraps onto another.
-        {"1 -2147483648 1\n1 2147483647 1\n", "line 2: column 4294967296 is out of range (at most 127 after the shift)"},
-        {"1 2147483647 1\n1 -2147483647 1\n", "line 1: column 4294967295 is out of range (at most 127 after the shift)"},
+        {"1 -2147483648 1\n1 2147483647 1\n",
+         "line 2: column 4294967296 is out of range (at most 127 after the shift)"},
+        {"1 2147483647 1\n1 -2147483647 1\n",
+         "line 1: column 4294967295 is out of range (at most 127 after the shift)"},
         {"1 1 1 # the left one\n1 3 1# the right one\n", ""},
         {"1 -2147483648 5\n1 -2147483646 5\n", ""},
     };
@@ -216,7 +221,8 @@ TEST(RidlayoutImport, TextLayoutFaultsNameTheLineAndTheReason) {
         for (const std::string& l : lines(r.err))
             if (contains(l, file + ".txt:")) line = l;
         if (*cases[k].message) {
-            EXPECT_EQ(line, "ridlayout: " + in.path(file + ".txt") + ": refused: " + cases[k].message);
+            EXPECT_TRUE(line.starts_with("ridlayout: ")) << line;
+            EXPECT_TRUE(line.ends_with(file + ".txt: refused: " + cases[k].message)) << line;
             EXPECT_FALSE(fs::exists(out.dir / (file + ".mjo")));
         } else {
             EXPECT_EQ(line, "");

@@ -91,7 +91,8 @@ TEST(RidlayoutImportInProcess, AMapIsExpandedOnlyUpToItsLimits) {
     if (!ridlayout::hasXml()) GTEST_SKIP() << "this build reads no XML";
     std::string wide = "<mahjongg><map name=\"wide\">";
     for (int k = 0; k < 10; ++k)
-        wide += "<block left=\"-1000\" right=\"1000\" top=\"-1000\" bottom=\"1000\" z=\"" + std::to_string(k % 7) + "\"/>";
+        wide += "<block left=\"-1000\" right=\"1000\" top=\"-1000\" bottom=\"1000\" z=\"" + std::to_string(k % 7) +
+                "\"/>";
     wide += "</map><map name=\"high\"><tile x=\"0\" y=\"0\" z=\"7\"/><tile x=\"1\" y=\"0\"/></map>";
     wide += "<map name=\"full\"><block left=\"0\" right=\"11\" top=\"0\" bottom=\"11\"/></map></mahjongg>";
     const ridlayout::SourceFile file = ridlayout::parseSource(wide);
