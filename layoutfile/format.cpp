@@ -132,16 +132,16 @@ std::string formatLayout(const TBoard& board, const FaceTable* deal) {
 std::string LayoutReader::readHeader() {
     std::string header;
     char c;
-    while (header.size() < 7 && in_.read(c)) header += c;
-    if (!in_.atEnd()) readChar();
+    while (header.size() < 7 && read(c)) header += c;
+    if (!atEnd()) readChar();
     return header;
 }
 
 std::vector<std::uint8_t> LayoutReader::readNumberList() {
     std::vector<std::uint8_t> values;
-    while (lastChar != '&' && !in_.atEnd()) {
+    while (lastChar != '&' && !atEnd()) {
         std::string token;
-        while (in_.read(lastChar)) {
+        while (read(lastChar)) {
             if (lastChar == ',' || lastChar == '&') break;
             if (token.size() < 4) token += lastChar;
         }

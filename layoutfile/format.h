@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board.h"
@@ -24,11 +25,14 @@ std::string formatLayout(const TBoard& board, const FaceTable* deal);
 // Takes a layout file apart character by character, remembering the last one.
 class LayoutReader {
 public:
-    explicit LayoutReader(platform::TextReader& in) : in_(in) {}
+    explicit LayoutReader(platform::TextReader& in) : in_(&in) {}
+    // Bytes already read, taken as the run-time reads a file of them: the
+    // character of code 26 ends the text.
+    explicit LayoutReader(std::string_view bytes) : text_(bytes.substr(0, bytes.find('\x1a'))) {}
 
     std::string readHeader();  // the first seven characters, then one more
-    void readChar() { in_.read(lastChar); }  // at the end it yields nothing new
-    bool atEnd() const { return in_.atEnd(); }
+    void readChar() { read(lastChar); }  // at the end it yields nothing new
+    bool atEnd() const { return in_ ? in_->atEnd() : pos_ >= text_.size(); }
 
     // One list, up to its closing "&" or the end; values keep their low 8 bits.
     // Throws platform::ConvertError for a token that is not a number.
@@ -37,5 +41,14 @@ public:
     char lastChar = '\0';
 
 private:
-    platform::TextReader& in_;
+    bool read(char& c) {
+        if (in_) return in_->read(c);
+        if (pos_ >= text_.size()) return false;
+        c = text_[pos_++];
+        return true;
+    }
+
+    platform::TextReader* in_ = nullptr;
+    std::string_view text_;
+    std::size_t pos_ = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "layoutfile/sections.h"
 #include "platform/os/convert.h"
-#include "platform/os/textfile.h"
+#include "ridlayout/files.h"
 
 namespace ridlayout {
 
@@ -51,13 +51,15 @@ bool parseStrictly(const std::string& text, std::vector<Section>& out, std::vect
         for (std::size_t p = 0; !list.empty() && p <= list.size();) {
             std::size_t comma = std::min(list.find(',', p), list.size());
             const std::string token = list.substr(p, comma - p);
-            bool number = !token.empty() && token.size() <= 5 &&
-                          std::all_of(token.begin() + (token[0] == '-'), token.end(),
+            // As the writer writes a number: no "+", no leading zero, no "-0".
+            const std::size_t digits = token[0] == '-' ? 1 : 0;
+            bool number = token.size() > digits && token.size() <= 5 &&
+                          std::all_of(token.begin() + static_cast<std::ptrdiff_t>(digits), token.end(),
                                       [](char c) { return c >= '0' && c <= '9'; }) &&
-                          token != "-";
+                          (token[digits] != '0' || token.size() == digits + 1) && token != "-0";
             if (!number) {
-                faults.push_back(
-                    {s.key, "value " + std::to_string(s.values.size() + 1), "a decimal number", "\"" + token + "\""});
+                faults.push_back({s.key, "value " + std::to_string(s.values.size() + 1),
+                                  "a decimal number without leading zeros", "\"" + token + "\""});
                 return false;
             }
             s.values.push_back(std::atoi(token.c_str()));
@@ -102,17 +104,12 @@ std::map<int, Position> slotsOf(const Position& t, const std::set<Position>& all
     return slots;
 }
 
-// The pairs a deal can give: equal faces of 1 to 34, or two faces of a group
-// two apart (35 with 37, 36 with 38, 39 with 41, 40 with 42).
-bool dealtPair(int a, int b) {
-    if (a == b) return a >= 1 && a <= 34;
-    return std::abs(a - b) == 2 && std::min(a, b) >= 35 && std::max(a, b) <= 42 && (a <= 38) == (b <= 38);
-}
+// The faces of a pair as the format allows them: faces of 1 to 42 that match.
+bool formatPair(int a, int b) { return a >= 1 && a <= 42 && b >= 1 && b <= 42 && facesMatch(a, b); }
 
 // What the game itself makes of the file: the positions it places, in file order.
-bool readAsTheGame(const std::string& path, std::vector<Position>& tiles, std::vector<Fault>& faults) {
-    platform::TextReader in(path);
-    LayoutReader reader(in);
+bool readAsTheGame(const std::string& bytes, std::vector<Position>& tiles, std::vector<Fault>& faults) {
+    LayoutReader reader(bytes);
     const std::string header = reader.readHeader();
     if (header != "manual=") {
         faults.push_back({"manual", "the first 7 characters", "\"manual=\"", "\"" + header + "\""});
@@ -294,6 +291,9 @@ private:
                       "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
             else if (!listed.insert(it->second).second)
                 fault("l and e", pos, "each free tile once", where(it->second) + " again");
+            if (j > 0 && e[j] < e[j - 1])
+                fault("e", pos, "free tiles layer by layer from layer 1 up, layer " + std::to_string(e[j - 1]) +
+                                    " or above", "layer " + std::to_string(e[j]));
         }
         Layout board{all_};
         for (const Position& p : all_) {
@@ -343,8 +343,8 @@ private:
         const std::vector<int>& faces = values("o");
         std::map<int, int> count;
         for (std::size_t k = 0; k + 1 < faces.size(); k += 2) {
-            if (!dealtPair(faces[k], faces[k + 1]))
-                fault("o", "pair " + std::to_string(k / 2 + 1), "equal faces, or faces of a group two apart",
+            if (!formatPair(faces[k], faces[k + 1]))
+                fault("o", "pair " + std::to_string(k / 2 + 1), "equal faces, or two faces of one group",
                       std::to_string(faces[k]) + "," + std::to_string(faces[k + 1]));
             ++count[faces[k]];
             ++count[faces[k + 1]];
@@ -376,11 +376,12 @@ bool facesMatch(int a, int b) {
     return (a >= 35 && a <= 38 && b >= 35 && b <= 38) || (a >= 39 && a <= 42 && b >= 39 && b <= 42);
 }
 
-std::vector<Fault> checkLayoutFile(const std::string& path) {
+std::vector<Fault> checkLayoutFile(const std::string& path) { return checkLayoutText(readInput(path)); }
+
+std::vector<Fault> checkLayoutText(const std::string& text) {
     std::vector<Fault> faults;
     std::vector<Position> tiles;
-    if (!readAsTheGame(path, tiles, faults)) return faults;
-    const std::string text = platform::readWholeFile(path);
+    if (!readAsTheGame(text, tiles, faults)) return faults;
     if (auto bad = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-=&,"); bad != std::string::npos) {
         const int c = static_cast<unsigned char>(text[bad]);
         return {{"text", "character " + std::to_string(bad + 1), "only letters, digits, \"-\", \"=\", \"&\" and \",\"",

@@ -18,11 +18,14 @@ struct Fault {
 
 std::string describe(const Fault& f);
 
-// The faults of the file, in the order found; empty when it is sound. Stops
-// after the first fault that leaves nothing further to compare.
+// The faults of the file's bytes, in the order found; empty when it is
+// sound. Stops after the first fault that leaves nothing further to compare.
+std::vector<Fault> checkLayoutText(const std::string& bytes);
+// The same for a file; throws platform::IoError when it cannot be read.
 std::vector<Fault> checkLayoutFile(const std::string& path);
 
-// Two faces a pair may hold in a game: equal, or of one group.
+// Two faces a pair may hold in a game: equal, or of one group (35 to 38,
+// 39 to 42).
 bool facesMatch(int a, int b);
 
 }  // namespace ridlayout

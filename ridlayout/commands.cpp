@@ -9,8 +9,9 @@
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
 #include "platform/os/random.h"
-#include "platform/os/textfile.h"
 #include "ridlayout/check.h"
+#include "ridlayout/files.h"
+#include "ridlayout/names.h"
 #include "ridlayout/picture.h"
 #include "ridlayout/sources.h"
 #include "ridlayout/stats.h"
@@ -19,67 +20,107 @@ namespace ridlayout {
 
 namespace {
 
-// One line, whatever the text holds.
-std::string oneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r') c = ' ';
-    return s;
+// What a file holds reaches the terminal only as visible characters: one
+// line, every control character written as \xNN.
+std::string shown(const std::string& s) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s)
+        if (c < 32 || c == 127)
+            out += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        else
+            out += static_cast<char>(c);
+    return out;
 }
 
-void error(const std::string& message) { std::fprintf(stderr, "ridlayout: %s\n", oneLine(message).c_str()); }
+void error(const std::string& message) { std::fprintf(stderr, "ridlayout: %s\n", shown(message).c_str()); }
+
+std::string counted(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// How messages name an input.
+std::string labelOf(const std::string& path) { return isStandardInput(path) ? "standard input" : path; }
 
 std::string stem(const std::string& path) {
+    if (isStandardInput(path)) return "stdin";
     std::string name = platform::extractFileName(path);
     const std::string ext = platform::extractFileExt(name);
     return name.substr(0, name.size() - ext.size());
 }
 
-// A map's name as a file name: no folder parts, nothing the file systems or
-// the game's settings line ("&", "=") would take for something else.
-std::string fileNameOf(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name)
-        out += (c < 32 || std::string("\\/:*?\"<>|&=%").find(static_cast<char>(c)) != std::string::npos)
-                   ? '_'
-                   : static_cast<char>(c);
-    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 // The editor's board shows the top-left 393 x 233 pixels of its picture, a
 // grid unit 13 pixels, layer k drawn 2k pixels right and up.
-bool outsideEditorWindow(const Tile& t) {
-    return (t.column + 1) * 13 + 2 * t.layer > 393 || (t.row + 1) * 13 - 2 * t.layer > 233;
+int lastColumnShown(int layer) { return (393 - 2 * layer) / 13 - 1; }
+int lastRowShown(int layer) { return (233 + 2 * layer) / 13 - 1; }
+bool outsideEditorWindow(const Tile& t) { return t.column > lastColumnShown(t.layer) || t.row > lastRowShown(t.layer); }
+
+std::string windowWarning(const std::vector<Tile>& tiles) {
+    std::vector<Tile> outside;
+    std::set<int> layers;
+    for (const Tile& t : tiles)
+        if (outsideEditorWindow(t)) outside.push_back(t), layers.insert(t.layer);
+    if (outside.empty()) return {};
+    std::string limits;
+    for (int l : layers)
+        limits += std::string(limits.empty() ? "" : ", ") + "on layer " + std::to_string(l) + " columns 1 to " +
+                  std::to_string(lastColumnShown(l)) + " and rows 1 to " + std::to_string(lastRowShown(l));
+    std::string which;
+    for (std::size_t k = 0; k < outside.size() && k < 5; ++k)
+        which += std::string(k ? ", " : "") + "layer " + std::to_string(outside[k].layer) + " column " +
+                 std::to_string(outside[k].column) + " row " + std::to_string(outside[k].row);
+    if (outside.size() > 5) which += " and " + std::to_string(outside.size() - 5) + " more";
+    return "warning: wider or taller than the editor's board shows; " + counted(outside.size(), "tile") +
+           (outside.size() == 1 ? " lies" : " lie") + " outside its window (" + limits + "): " + which;
+}
+
+// Where a tile stands in its file, for a message: "line 5: ", or nothing.
+std::string lineOf(const SourceLayout& layout, std::size_t k) {
+    return k < layout.lines.size() ? "line " + std::to_string(layout.lines[k]) + ": " : "";
 }
 
 // Why a layout cannot become a layout file; empty when it can. Shifts it so
 // that its smallest column and row are 1.
-std::string refusal(std::vector<Tile>& tiles) {
+std::string refusal(SourceLayout& layout) {
+    std::vector<Tile>& tiles = layout.tiles;
     const std::size_t n = tiles.size();
-    if (n > maxTiles) return std::to_string(n) + " tiles, more than the game's " + std::to_string(maxTiles);
-    if (n < 2) return std::to_string(n) + " tile" + (n == 1 ? "" : "s") + ", fewer than 2";
-    int minColumn = tiles[0].column, minRow = tiles[0].row;
-    for (const Tile& t : tiles) {
-        if (t.layer > layerCount) return "a tile on layer " + std::to_string(t.layer) + ", more than 7 layers";
-        if (t.layer < 1) return "layer " + std::to_string(t.layer) + " is out of range (1 to 7)";
-        minColumn = std::min(minColumn, t.column);
-        minRow = std::min(minRow, t.row);
-    }
-    for (Tile& t : tiles) {
-        t.column -= minColumn - 1;
-        t.row -= minRow - 1;
-        // Columns and rows are signed 8-bit in the file.
-        if (t.column > 127)
-            return "column " + std::to_string(t.column) + " is out of range (at most 127 after the shift)";
-        if (t.row > 127) return "row " + std::to_string(t.row) + " is out of range (at most 127 after the shift)";
+    if (n > maxTiles) return counted(n, "tile") + ", more than the game's " + std::to_string(maxTiles);
+    if (n < 2) return counted(n, "tile") + ", fewer than 2";
+    long long minColumn = tiles[0].column, minRow = tiles[0].row;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Tile& t = tiles[k];
+        if (t.layer > layerCount)
+            return lineOf(layout, k) + "a tile on layer " + std::to_string(t.layer) + ", more than 7 layers";
+        if (t.layer < 1) return lineOf(layout, k) + "layer " + std::to_string(t.layer) + " is out of range (1 to 7)";
+        minColumn = std::min<long long>(minColumn, t.column);
+        minRow = std::min<long long>(minRow, t.row);
     }
     for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b)
-            if (tiles[a].layer == tiles[b].layer && std::abs(tiles[a].column - tiles[b].column) <= 1 &&
-                std::abs(tiles[a].row - tiles[b].row) <= 1)
-                return "two tiles of layer " + std::to_string(tiles[a].layer) + " overlap, at column " +
-                       std::to_string(tiles[a].column) + " row " + std::to_string(tiles[a].row) + " and column " +
-                       std::to_string(tiles[b].column) + " row " + std::to_string(tiles[b].row);
+        for (std::size_t b = a + 1; b < n; ++b) {
+            const Tile &s = tiles[a], &t = tiles[b];
+            if (s.layer == t.layer && std::abs(static_cast<long long>(s.column) - t.column) <= 1 &&
+                std::abs(static_cast<long long>(s.row) - t.row) <= 1)
+                return (b < layout.lines.size() ? "lines " + std::to_string(layout.lines[a]) + " and " +
+                                                      std::to_string(layout.lines[b]) + ": "
+                                                : std::string()) +
+                       "two tiles of layer " + std::to_string(s.layer) + " overlap, at column " +
+                       std::to_string(s.column) + " row " + std::to_string(s.row) + " and column " +
+                       std::to_string(t.column) + " row " + std::to_string(t.row);
+        }
+    // Columns and rows are signed 8-bit in the file; the shift is worked out
+    // wide, so no coordinate wraps on its way.
+    for (std::size_t k = 0; k < n; ++k) {
+        const long long column = tiles[k].column - minColumn + 1, row = tiles[k].row - minRow + 1;
+        if (column > 127)
+            return lineOf(layout, k) + "column " + std::to_string(column) +
+                   " is out of range (at most 127 after the shift)";
+        if (row > 127)
+            return lineOf(layout, k) + "row " + std::to_string(row) + " is out of range (at most 127 after the shift)";
+    }
+    for (Tile& t : tiles) {
+        t.column = static_cast<int>(t.column - minColumn + 1);
+        t.row = static_cast<int>(t.row - minRow + 1);
+    }
     return {};
 }
 
@@ -90,22 +131,23 @@ struct MjoFile {
 
 // Reads as the game does; on failure says why.
 bool readMjo(const std::string& path, MjoFile& out) {
+    const std::string label = labelOf(path);
     try {
-        platform::TextReader in(path);
-        LayoutReader reader(in);
+        const std::string bytes = readInput(path);
+        LayoutReader reader(bytes);
         if (reader.readHeader() != "manual=") {
-            error(path + ": not a layout file (it does not begin with \"manual=\")");
+            error(label + ": not a layout file (it does not begin with \"manual=\")");
             return false;
         }
         reader.readChar();
         LayoutSections file;
         readLayoutSections(reader, file);
         if (!file.complete) {
-            error(path + ": the file ends before its \"y\" section");
+            error(label + ": the file ends before its \"y\" section");
             return false;
         }
         if (!file.usable()) {
-            error(path + ": its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
+            error(label + ": its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
             return false;
         }
         const std::size_t n = static_cast<std::size_t>(file.tilesToPlace);
@@ -114,13 +156,114 @@ bool readMjo(const std::string& path, MjoFile& out) {
             out.tiles.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
                                  static_cast<std::int8_t>(file.rows[k]), out.dealt ? file.faces[k] : 0});
         return true;
+    } catch (const platform::IoError&) {
+        error(label + ": cannot open the file");
     } catch (const platform::ConvertError&) {
-        error(path + ": a list holds a value that is not a number");
+        error(label + ": a list holds a value that is not a number");
     } catch (const std::exception& e) {
-        error(path + ": " + e.what());
+        error(label + ": " + e.what());
     }
     return false;
 }
+
+// One import run: the files it wrote, and its figures for the summary.
+class Import {
+public:
+    explicit Import(const ImportOptions& options) : options_(options) {}
+
+    void file(const std::string& path) {
+        const std::string label = labelOf(path);
+        std::string bytes;
+        try {
+            bytes = readInput(path);
+        } catch (const platform::IoError&) {
+            refuse(label + ": cannot open the file");
+            return;
+        }
+        SourceFile source = parseSource(bytes);
+        if (!source.fault.empty()) {
+            refuse(label + ": refused: " + source.fault);
+            return;
+        }
+        for (std::size_t m = 0; m < source.layouts.size(); ++m) {
+            SourceLayout& layout = source.layouts[m];
+            const std::string where = source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
+            const std::string raw =
+                !layout.name.empty() ? layout.name
+                                     : stem(path) + (source.layouts.size() > 1 ? "-" + std::to_string(m + 1) : "");
+            take(layout, where, raw);
+        }
+    }
+
+    // Counted as a refusal, as a whole file the run could not take.
+    void refuse(const std::string& message) {
+        error(message);
+        ++refused_;
+    }
+
+    int summary(std::size_t files) const {
+        if (files > 1)
+            std::printf("%s written, %zu refused, from %s\n", counted(written_, "layout").c_str(), refused_,
+                        counted(files, "file").c_str());
+        return refused_ ? 1 : 0;
+    }
+
+private:
+    void take(SourceLayout& layout, const std::string& where, const std::string& raw) {
+        std::string why;
+        const std::string name = layoutName(raw, why);
+        if (why.empty()) why = layout.fault.empty() ? refusal(layout) : layout.fault;
+        std::string text;
+        if (why.empty()) {
+            TBoard board;
+            for (const Tile& t : layout.tiles)
+                addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row),
+                        *board.layer(t.layer));
+            switch (composeLayout(board, options_.deal, text)) {
+                case LayoutProblem::none: break;
+                case LayoutProblem::tileCount: why = "a tile count the game does not take"; break;
+                case LayoutProblem::unclearable: why = "the board cannot be cleared in pairs of free tiles"; break;
+                case LayoutProblem::gaveUp:
+                    why = "the search gave up before it found an order of removal or proved there is none";
+                    break;
+            }
+        }
+        std::string target = options_.outDir;
+        if (!target.empty() && !platform::isPathDelimiter(target.back())) target += platform::pathSeparator();
+        target += name + ".mjo";
+        if (why.empty() && names_.count(fileKey(name))) why = target + " was already written by this import";
+        if (why.empty() && !options_.force && exists(target))
+            why = target + " exists already and is kept (--force replaces it)";
+        if (!why.empty()) {
+            refuse(where + ": refused: " + why);
+            return;
+        }
+        try {
+            writeOutput(target, text);
+        } catch (const std::exception& e) {
+            refuse(where + ": " + e.what());
+            return;
+        }
+        names_.insert(fileKey(name));
+        ++written_;
+        if (const std::string warning = windowWarning(layout.tiles); !warning.empty()) error(where + ": " + warning);
+        std::printf("%s: wrote %s, %s%s\n", shown(where).c_str(), shown(target).c_str(),
+                    counted(layout.tiles.size(), "tile").c_str(), options_.deal ? ", dealt" : "");
+    }
+
+    // On Windows names that differ only in letter case are one file.
+    static std::string fileKey(const std::string& name) {
+#ifdef _WIN32
+        return platform::lowerAscii(name);
+#else
+        return name;
+#endif
+    }
+
+    const ImportOptions& options_;
+    std::set<std::string> names_;
+    std::size_t written_ = 0, refused_ = 0;
+};
 
 }  // namespace
 
@@ -128,82 +271,25 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
     platform::randSeed = options.seed
                              ? *options.seed
                              : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
-    bool refused = false;
-    platform::createFolders(options.outDir);
-    std::set<std::string> written;
+    makeFolders(options.outDir);
+    Import run(options);
     for (const std::string& path : files) {
-        std::string bytes;
+        // Whatever goes wrong with one file, the others are still imported.
         try {
-            bytes = platform::readWholeFile(path);
-        } catch (const platform::IoError&) {
-            error(path + ": cannot open the file");
-            refused = true;
-            continue;
-        }
-        const SourceFile source = parseSource(bytes);
-        if (!source.fault.empty()) {
-            error(path + ": refused: " + source.fault);
-            refused = true;
-            continue;
-        }
-        for (std::size_t m = 0; m < source.layouts.size(); ++m) {
-            SourceLayout layout = source.layouts[m];
-            const std::string label = source.format == "xml" ? path + " (map \"" + layout.name + "\")" : path;
-            std::string name = fileNameOf(layout.name);
-            if (name.empty()) name = stem(path) + (source.layouts.size() > 1 ? "-" + std::to_string(m + 1) : "");
-            std::string why = layout.fault.empty() ? refusal(layout.tiles) : layout.fault;
-            std::string text;
-            if (why.empty()) {
-                TBoard board;
-                for (const Tile& t : layout.tiles)
-                    addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row),
-                            *board.layer(t.layer));
-                switch (composeLayout(board, options.deal, text)) {
-                    case LayoutProblem::none: break;
-                    case LayoutProblem::tileCount: why = "a tile count the game does not take"; break;
-                    case LayoutProblem::unclearable: why = "the board cannot be cleared in pairs of free tiles"; break;
-                    case LayoutProblem::gaveUp:
-                        why = "the search gave up before it found an order of removal or proved there is none";
-                        break;
-                }
-            }
-            if (!why.empty()) {
-                error(label + ": refused: " + why);
-                refused = true;
-                continue;
-            }
-            std::string target = options.outDir;
-            if (!target.empty() && !platform::isPathDelimiter(target.back())) target += platform::pathSeparator();
-            target += name + ".mjo";
-            if (!written.insert(target).second) {
-                error(label + ": refused: " + target + " was already written by this import");
-                refused = true;
-                continue;
-            }
-            try {
-                platform::replaceFile(target, text);
-            } catch (const std::exception& e) {
-                error(label + ": " + e.what());
-                refused = true;
-                continue;
-            }
-            std::size_t outside = 0;
-            for (const Tile& t : layout.tiles) outside += outsideEditorWindow(t);
-            if (outside)
-                error(label + ": warning: wider or taller than the editor's board shows; " + std::to_string(outside) +
-                      " tiles lie outside its window");
-            std::printf("%s: wrote %s, %zu tiles%s\n", oneLine(label).c_str(), oneLine(target).c_str(),
-                        layout.tiles.size(), options.deal ? ", dealt" : "");
+            run.file(path);
+        } catch (const std::exception& e) {
+            run.refuse(labelOf(path) + ": " + e.what());
         }
     }
-    return refused ? 1 : 0;
+    return run.summary(files.size());
 }
 
 int exportLayout(const std::string& file) {
     MjoFile mjo;
     if (!readMjo(file, mjo)) return 1;
-    std::string out = "# " + oneLine(platform::extractFileName(file)) + ": " + std::to_string(mjo.tiles.size()) +
-                      " tiles; one tile a line: layer column row\n";
+    const std::string name = isStandardInput(file) ? labelOf(file) : platform::extractFileName(file);
+    std::string out = "# " + shown(name) + ": " + counted(mjo.tiles.size(), "tile") +
+                      "; one tile a line: layer column row\n";
     for (const PlacedTile& t : mjo.tiles)
         out += std::to_string(t.layer) + " " + std::to_string(t.x) + " " + std::to_string(t.y) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -215,24 +301,54 @@ int checkLayouts(const std::vector<std::string>& files) {
     for (const std::string& path : files) {
         std::vector<Fault> faults;
         try {
-            faults = checkLayoutFile(path);
+            faults = checkLayoutText(readInput(path));
         } catch (const std::exception& e) {
             faults.push_back({"file", "opening it", "a readable file", e.what()});
         }
         if (faults.empty()) {
-            std::printf("%s: OK\n", oneLine(path).c_str());
+            std::printf("%s: OK\n", shown(labelOf(path)).c_str());
             continue;
         }
         faulty = true;
-        std::string line = path + ": FAULTY: " + describe(faults[0]);
+        std::string line = labelOf(path) + ": FAULTY: " + describe(faults[0]);
         for (std::size_t i = 1; i < faults.size() && i < 3; ++i) line += "; " + describe(faults[i]);
         if (faults.size() > 3) line += "; and " + std::to_string(faults.size() - 3) + " more";
-        std::printf("%s\n", oneLine(line).c_str());
+        std::printf("%s\n", shown(line).c_str());
     }
     return faulty ? 1 : 0;
 }
 
+namespace {
+
+// Why show must not write its picture there; empty when it may. Any file that
+// the game's reader takes for a layout file is kept, whatever its name: so
+// also the input, however the path names it.
+std::string keepsFile(const std::string& target, const std::string& input) {
+    if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
+    if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
+        return "show never writes over a layout file (.mjo)";
+    if (target == input) return "show never writes over the layout it reads";
+    if (!exists(target)) return {};
+    try {
+        if (readInput(target).rfind("manual=", 0) == 0) return "it is a layout file, which show never writes over";
+    } catch (const platform::IoError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
 int showLayout(const std::string& file, const std::string& png, bool order) {
+    if (png.empty() && isStandardInput(file)) {
+        error("standard input: name the picture with -o when the layout comes from standard input");
+        return 1;
+    }
+    const std::string target =
+        png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
+    if (const std::string why = keepsFile(target, file); !why.empty()) {
+        error(target + ": refused: " + why);
+        return 1;
+    }
     MjoFile mjo;
     if (!readMjo(file, mjo)) return 1;
     std::vector<PictureTile> tiles;
@@ -240,15 +356,13 @@ int showLayout(const std::string& file, const std::string& png, bool order) {
         const PlacedTile& t = mjo.tiles[k];
         tiles.push_back({t.layer, t.x, t.y, order ? static_cast<int>(k / 2 + 1) : t.face});
     }
-    const std::string target =
-        png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
     try {
-        platform::replaceFile(target, encodePng(drawLayout(tiles)));
+        writeOutput(target, encodePng(drawLayout(tiles)));
     } catch (const std::exception& e) {
         error(target + ": " + e.what());
         return 1;
     }
-    std::printf("%s: wrote %s\n", oneLine(file).c_str(), oneLine(target).c_str());
+    std::printf("%s: wrote %s\n", shown(labelOf(file)).c_str(), shown(target).c_str());
     return 0;
 }
 
@@ -259,7 +373,7 @@ int layoutStats(const std::string& file) {
     for (const PlacedTile& t : mjo.tiles) ++perLayer[t.layer];
     std::string layers;
     for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
-    std::printf("%s: %zu tiles\n", oneLine(file).c_str(), mjo.tiles.size());
+    std::printf("%s: %s\n", shown(labelOf(file)).c_str(), counted(mjo.tiles.size(), "tile").c_str());
     std::printf("tiles per layer (1 to 7): %s\n", layers.c_str());
     std::printf("free at the start: %d\n", freeAtStart(mjo.tiles));
     if (mjo.dealt) {

@@ -12,6 +12,7 @@ struct ImportOptions {
     std::string outDir = ".";
     bool deal = false;
     std::optional<std::uint32_t> seed;  // the generator's seed; from the clock when absent
+    bool force = false;                 // replace a layout file that exists already
 };
 
 int importLayouts(const std::vector<std::string>& files, const ImportOptions& options);

@@ -1,5 +1,6 @@
 #include "ridlayout/sources.h"
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -28,49 +29,112 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// Whole numbers only, with an optional sign; nothing else on the field.
-bool parseInt(const std::string& field, int& value) {
-    std::size_t used = 0;
-    try {
-        value = std::stoi(field, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == field.size();
+// A line of the file as a message quotes it: short enough for one line.
+std::string quoted(const std::string& line) {
+    return "\"" + (line.size() > 60 ? line.substr(0, 57) + "..." : line) + "\"";
 }
 
-// "layer column row" lines; false when a line is anything else.
-bool readText(const std::vector<std::string>& text, SourceLayout& layout) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string line = trimmed(text[i]);
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string a, b, c, extra;
-        Tile t;
-        if (!(fields >> a >> b >> c) || (fields >> extra) || !parseInt(a, t.layer) || !parseInt(b, t.column) ||
-            !parseInt(c, t.row))
-            return false;
-        layout.tiles.push_back(t);
+enum class Number { whole, notNumber, fraction, beyond };
+
+// Whole numbers only, with an optional sign; nothing else on the field. Read
+// digit by digit, so no value, however long, overflows.
+Number readNumber(const std::string& field, int& value) {
+    std::size_t i = 0;
+    const bool negative = !field.empty() && field[0] == '-';
+    if (!field.empty() && (field[0] == '-' || field[0] == '+')) ++i;
+    long long v = 0;
+    bool big = false;
+    const std::size_t first = i;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        v = v * 10 + (field[i] - '0');
+        big = big || v > INT_MAX + (negative ? 1LL : 0LL);
+        if (big) v = 0;
     }
-    return true;
+    const std::size_t digits = i - first;
+    if (i < field.size()) {
+        if (field[i] != '.' && field[i] != ',') return Number::notNumber;
+        const std::size_t after = field.find_first_not_of("0123456789", i + 1);
+        return after == std::string::npos && digits + field.size() - i - 1 > 0 ? Number::fraction
+                                                                                : Number::notNumber;
+    }
+    if (digits == 0) return Number::notNumber;
+    if (big) return Number::beyond;
+    value = static_cast<int>(negative ? -v : v);
+    return Number::whole;
+}
+
+bool parseInt(const std::string& field, int& value) { return readNumber(field, value) == Number::whole; }
+
+// The part of a line before its "#" comment.
+std::string uncommented(const std::string& line) { return trimmed(line.substr(0, line.find('#'))); }
+
+// Whether the file reads as "layer column row" lines at all: some line
+// begins with a number.
+bool looksLikeText(const std::vector<std::string>& text) {
+    for (const std::string& raw : text) {
+        std::istringstream fields(uncommented(raw));
+        std::string first;
+        int v = 0;
+        if (fields >> first && readNumber(first, v) != Number::notNumber) return true;
+    }
+    return false;
+}
+
+// "layer column row" lines; the first line that is anything else is the fault.
+void readText(const std::vector<std::string>& text, SourceLayout& layout) {
+    static const char* const names[] = {"layer", "column", "row"};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string line = uncommented(text[i]);
+        if (line.empty()) continue;
+        const std::string at = "line " + std::to_string(i + 1) + ": " + quoted(trimmed(text[i])) + ": ";
+        std::istringstream in(line);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;) fields.push_back(f);
+        if (fields.empty()) continue;  // blanks of other kinds
+        if (fields.size() < 3) {
+            layout.fault = at + "a tile's line holds three numbers, layer column row; this one holds " +
+                           std::to_string(fields.size());
+            return;
+        }
+        if (fields.size() > 3) {
+            layout.fault = at + "a fourth field " + quoted(fields[3]) + " after layer column row";
+            return;
+        }
+        int values[3] = {};
+        for (int f = 0; f < 3; ++f) {
+            switch (readNumber(fields[f], values[f])) {
+                case Number::whole: continue;
+                case Number::notNumber: layout.fault = at + "the " + names[f] + " is not a number"; return;
+                case Number::fraction: layout.fault = at + "the " + names[f] + " is not a whole number"; return;
+                case Number::beyond: layout.fault = at + "the " + names[f] + " is beyond the grid"; return;
+            }
+        }
+        layout.tiles.push_back({values[0], values[1], values[2]});
+        layout.lines.push_back(static_cast<int>(i + 1));
+    }
 }
 
 // Levels of quarter-tile characters, a "1" marking a tile's top-left quarter.
-SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string& version) {
+// `i` is the line after the version line.
+SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string& version, std::size_t i) {
     SourceFile file{"kmahjongg", {}, {}};
     SourceLayout layout;
     int width = 32, height = 16, depth = 5;
-    std::size_t i = 1;
     auto skipComments = [&] {
         while (i < text.size() && (trimmed(text[i]).empty() || text[i][0] == '#')) ++i;
     };
     if (version == "1.1") {
         for (char key : {'w', 'h', 'd'}) {
             skipComments();
-            int value = 0;
-            if (i >= text.size() || text[i].empty() || text[i][0] != key ||
-                !parseInt(trimmed(text[i].substr(1)), value) || value < 1) {
+            if (i >= text.size() || text[i].empty() || text[i][0] != key) {
                 file.fault = std::string("no board size line \"") + key + "\" where version 1.1 has it";
+                return file;
+            }
+            int value = 0;
+            if (!parseInt(trimmed(text[i].substr(1)), value) || value < 1) {
+                const char* what = key == 'w' ? "width" : key == 'h' ? "height" : "depth";
+                file.fault = "line " + std::to_string(i + 1) + ": " + quoted(text[i]) + ": the board's " + what +
+                             " is wrong (a whole number from 1 up)";
                 return file;
             }
             (key == 'w' ? width : key == 'h' ? height : depth) = value;
@@ -92,7 +156,10 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
                 return file;
             }
             for (int c = 0; c < static_cast<int>(line.size()); ++c)
-                if (line[static_cast<std::size_t>(c)] == '1') layout.tiles.push_back({z + 1, c + 1, r + 1});
+                if (line[static_cast<std::size_t>(c)] == '1') {
+                    layout.tiles.push_back({z + 1, c + 1, r + 1});
+                    layout.lines.push_back(static_cast<int>(i));
+                }
         }
     file.layouts.push_back(std::move(layout));
     return file;
@@ -108,7 +175,7 @@ bool gridPoint(const pugi::xml_node& node, const char* name, int& out, std::stri
     const double v = a ? std::strtod(text.c_str(), &end) : 0;
     if (!a || text.empty() || *end != '\0' || std::abs(v) > 1000 || 2 * v != std::floor(2 * v)) {
         fault = "<" + std::string(node.name()) + "> has " + (a ? "an unusable " : "no ") + name +
-                (a ? " \"" + text + "\"" : "") + " (whole or half tiles)";
+                (a ? " " + quoted(text) : "") + " (whole or half tiles)";
         return false;
     }
     out = static_cast<int>(2 * v) + 1;
@@ -129,7 +196,8 @@ bool layerOf(const pugi::xml_node& node, int inherited, int& layer, std::string&
     return true;
 }
 
-// One tile element of a map, expanded into tiles in the order it names them.
+// One tile element of a map, expanded into tiles in the order it names them;
+// it stops at the first tile that no layout file can hold.
 bool expand(const pugi::xml_node& node, int layer, SourceLayout& out, std::string& fault) {
     const std::string kind = node.name();
     if (!layerOf(node, layer, layer, fault)) return false;
@@ -160,8 +228,18 @@ bool expand(const pugi::xml_node& node, int layer, SourceLayout& out, std::strin
         fault = "<" + kind + "> does not span whole tiles from its first to its last";
         return false;
     }
+    if (layer < 1 || layer > 7) {
+        fault = "<" + kind + "> lies on layer " + std::to_string(layer) + ", out of the game's layers 1 to 7";
+        return false;
+    }
     for (int x = x0; x <= x1; x += 2)
-        for (int y = y0; y <= y1; y += 2) out.tiles.push_back({layer, x, y});
+        for (int y = y0; y <= y1; y += 2) {
+            if (out.tiles.size() + 1 >= expandLimit) {
+                fault = "more than the game's " + std::to_string(expandLimit - 1) + " tiles";
+                return false;
+            }
+            out.tiles.push_back({layer, x, y});
+        }
     return true;
 }
 
@@ -190,6 +268,7 @@ SourceFile readXml(const std::string& text) {
             }
             if (!layout.fault.empty()) break;
         }
+        if (!layout.fault.empty()) layout.tiles.clear();
         file.layouts.push_back(std::move(layout));
     }
     if (file.layouts.empty()) file.fault = "an XML file without any <map>";
@@ -208,14 +287,18 @@ bool hasXml() {
 #endif
 }
 
-SourceFile parseSource(const std::string& text) {
+SourceFile parseSource(const std::string& bytes) {
+    // Notepad begins its UTF-8 files with a byte order mark.
+    const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
     const std::vector<std::string> all = lines(text);
     const std::string start = trimmed(text);
     if (start.rfind("kmahjongg-layout-v", 0) == 0) {
-        const std::string version = trimmed(all.empty() ? std::string() : all[0]).substr(18);
+        std::size_t first = 0;
+        while (first < all.size() && trimmed(all[first]).empty()) ++first;
+        const std::string version = trimmed(all[first]).substr(18);
         if (version != "1.0" && version != "1.1")
-            return {"kmahjongg", {}, "KMahjongg layout version \"" + version + "\" is not known (1.0 and 1.1 are)"};
-        return readKMahjongg(all, version);
+            return {"kmahjongg", {}, "KMahjongg layout version " + quoted(version) + " is not known (1.0 and 1.1 are)"};
+        return readKMahjongg(all, version, first + 1);
     }
     if (!start.empty() && start[0] == '<') {
 #ifdef RIDLAYOUT_XML
@@ -224,8 +307,10 @@ SourceFile parseSource(const std::string& text) {
         return {"xml", {}, "this build of ridlayout reads no XML maps (the Windows build leaves them out)"};
 #endif
     }
+    if (!looksLikeText(all)) return {"", {}, "not a layout file of a known format"};
     SourceLayout layout;
-    if (!readText(all, layout) || layout.tiles.empty()) return {"", {}, "not a layout file of a known format"};
+    readText(all, layout);
+    if (!layout.fault.empty()) return {"text", {}, layout.fault};
     return {"text", {std::move(layout)}, {}};
 }
 

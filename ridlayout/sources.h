@@ -2,6 +2,7 @@
 // GNOME Mahjongg's XML maps and KMahjongg's .layout files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct Tile {
 struct SourceLayout {
     std::string name;  // the map's name, or empty for a file of one layout
     std::vector<Tile> tiles;
-    std::string fault;  // why it cannot be read, empty when it can
+    std::vector<int> lines;  // the line of the file each tile stands on; empty where the format has none
+    std::string fault;       // why it cannot be read, empty when it can
 };
 
 struct SourceFile {
@@ -26,10 +28,15 @@ struct SourceFile {
     std::string fault;  // for the whole file
 };
 
+// The most tiles a map is expanded to: one past the game's limit tells that
+// it holds too many, whatever its elements span.
+constexpr std::size_t expandLimit = 145;
+
 // Whether this build reads GNOME's XML maps.
 bool hasXml();
 
-// Chooses the format by the content, never by the file's name.
+// Chooses the format by the content, never by the file's name. A UTF-8 byte
+// order mark before it is skipped.
 SourceFile parseSource(const std::string& text);
 
 }  // namespace ridlayout

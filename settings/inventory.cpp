@@ -9,10 +9,22 @@
 #include "platform/os/paths.h"
 #include "settings/settings.h"
 
+namespace {
+
+// The game's reader of the settings line ends an item at "&", starts a new one
+// at "=" and ends the text at the character of code 26, and its lists end a
+// name at ",": a name holding one would tell the game of files that do not
+// exist, and the game could never open that file anyway.
+bool carriedBySettingsLine(const std::string& name) { return name.find_first_of("&=,\x1a") == std::string::npos; }
+
+}  // namespace
+
 std::string listFiles(const std::string& pattern) {
     std::vector<std::string> names;
-    for (const platform::FoundEntry& entry : platform::findEntries(platform::joinGamePath(platform::exeFolder(), pattern)))
-        names.push_back(entry.name.substr(0, entry.name.size() < 4 ? 0 : entry.name.size() - 4));
+    for (const platform::FoundEntry& entry : platform::findEntries(platform::joinGamePath(platform::exeFolder(), pattern))) {
+        std::string name = entry.name.substr(0, entry.name.size() < 4 ? 0 : entry.name.size() - 4);
+        if (carriedBySettingsLine(name)) names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return platform::compareForSort(a, b) < 0; });
     std::string list;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -129,6 +130,18 @@ TEST(RidlayoutCheck, SoundFilesAreOkAndAMutationInEachSectionIsFound) {
         {"ok flag", "ok", [](Items& f) { f.set("ok", {2}); }},
         {"cut short", "y", [](Items& f) { f.all.resize(f.index("y")); }},
         {"not a number", "sections", [](Items& f) { f.all[f.index("i")] = "i=1a," + f.all[f.index("i")].substr(2); }},
+        // The format as it is written: what the game's reader would take too.
+        {"a leading zero", "v", [](Items& f) { f.all[f.index("v")].insert(2, "0"); }},
+        {"a leading zero of a coordinate", "x", [](Items& f) { f.all[f.index("x")].insert(2, "00"); }},
+        {"a minus zero", "slozit", [](Items& f) { f.all[f.index("slozit")] = "slozit=-0"; }},
+        {"free tiles not layer by layer", "e",
+         [](Items& f) {
+             auto l = f.values("l"), e = f.values("e");
+             std::reverse(l.begin(), l.end());
+             std::reverse(e.begin(), e.end());
+             f.set("l", l);
+             f.set("e", e);
+         }},
         {"a pair that is not free", "removal order",
          [&](Items& f) {
              // Swap the first tile with one that lies under another, in every

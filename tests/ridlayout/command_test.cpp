@@ -133,7 +133,7 @@ TEST(RidlayoutImport, TwoTilesGiveTheEditorsFileOfTheWorkedExampleShifted) {
     EXPECT_EQ(out.read("pair.mjo"), expected);
     // Placed elsewhere and in the other order, it is shifted to the same board.
     in.write("pair.txt", "1 14 9\n1 12 9\n");
-    ASSERT_EQ(runCommand({"import", in.path("pair.txt"), "-o", out.dir.string()}).code, 0);
+    ASSERT_EQ(runCommand({"import", "--force", in.path("pair.txt"), "-o", out.dir.string()}).code, 0);
     EXPECT_EQ(shifted(tilesOf(out.read("pair.mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
 }
 
@@ -199,9 +199,14 @@ TEST(RidlayoutImport, ALayoutBeyondTheEditorsWindowIsWrittenWithAWarning) {
         runCommand({"import", "-o", out.dir.string(), in.path("fits.txt"), in.path("wide.txt"), in.path("tall.txt")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(lineAbout(r.err, "fits.txt"), "");
-    EXPECT_TRUE(
-        contains(lineAbout(r.err, "wide.txt"), "warning: wider or taller than the editor's board shows; 1 tiles"));
-    EXPECT_TRUE(contains(lineAbout(r.err, "tall.txt"), "warning"));
+    // The board's limits on the tile's layer, and the tile that lies beyond them.
+    EXPECT_TRUE(contains(lineAbout(r.err, "wide.txt"),
+                         "warning: wider or taller than the editor's board shows; 1 tile lies outside its window "
+                         "(on layer 1 columns 1 to 29 and rows 1 to 17): layer 1 column 30 row 1"))
+        << r.err;
+    EXPECT_TRUE(contains(lineAbout(r.err, "tall.txt"), "(on layer 1 columns 1 to 29 and rows 1 to 17): layer 1 "
+                                                       "column 1 row 18"))
+        << r.err;
     EXPECT_EQ(out.listing(), (std::vector<std::string>{"fits.mjo", "tall.mjo", "wide.mjo"}));
 }
 

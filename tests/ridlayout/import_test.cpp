@@ -11,6 +11,7 @@
 #include "platform/os/os.h"
 #include "platform/os/random.h"
 #include "ridlayout/commands.h"
+#include "ridlayout/sources.h"
 #include "tests/ridlayout/run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
@@ -82,4 +83,23 @@ TEST(RidlayoutImportInProcess, ASearchThatGivesUpRefusesTheLayout) {
     EXPECT_EQ(ridlayout::importLayouts({in.path("row.txt")}, {in.dir.string(), false, 1u}), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("wrote"), std::string::npos);
     EXPECT_EQ(in.listing(), (std::vector<std::string>{"pair.txt", "row.mjo", "row.txt"}));
+}
+
+// A small map of wide elements: expanded only up to the first tile past the
+// game's limits, so what it costs does not grow with what it spans.
+TEST(RidlayoutImportInProcess, AMapIsExpandedOnlyUpToItsLimits) {
+    if (!ridlayout::hasXml()) GTEST_SKIP() << "this build reads no XML";
+    std::string wide = "<mahjongg><map name=\"wide\">";
+    for (int k = 0; k < 10; ++k)
+        wide += "<block left=\"-1000\" right=\"1000\" top=\"-1000\" bottom=\"1000\" z=\"" + std::to_string(k % 7) +
+                "\"/>";
+    wide += "</map><map name=\"high\"><tile x=\"0\" y=\"0\" z=\"7\"/><tile x=\"1\" y=\"0\"/></map>";
+    wide += "<map name=\"full\"><block left=\"0\" right=\"11\" top=\"0\" bottom=\"11\"/></map></mahjongg>";
+    const ridlayout::SourceFile file = ridlayout::parseSource(wide);
+    ASSERT_EQ(file.layouts.size(), 3u) << file.fault;
+    EXPECT_EQ(file.layouts[0].fault, "more than the game's 144 tiles");
+    EXPECT_LE(file.layouts[0].tiles.size(), ridlayout::expandLimit);
+    EXPECT_EQ(file.layouts[1].fault, "<tile> lies on layer 8, out of the game's layers 1 to 7");
+    EXPECT_EQ(file.layouts[2].fault, "");
+    EXPECT_EQ(file.layouts[2].tiles.size(), 144u) << "exactly the limit is a layout";
 }

@@ -39,7 +39,7 @@ std::string binary() {
 
 bool underWindows() { return fs::path(binary()).extension() == ".exe"; }
 
-Outcome runCommand(const std::vector<std::string>& args) {
+Outcome runCommand(const std::vector<std::string>& args, const std::string* input) {
     std::vector<std::string> argv;
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(binary());
@@ -54,7 +54,18 @@ Outcome runCommand(const std::vector<std::string>& args) {
     const std::string out = capture.path("out"), err = capture.path("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // A pipe, not a file: what it carries can be read only once.
+    int pipeEnds[2] = {-1, -1};
+    if (input) {
+        if (input->size() > 60000 || pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the input");
+        if (write(pipeEnds[1], input->data(), input->size()) != static_cast<ssize_t>(input->size()))
+            throw std::runtime_error("the input did not fit the pipe");
+        close(pipeEnds[1]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> cargs;
@@ -68,6 +79,7 @@ Outcome runCommand(const std::vector<std::string>& args) {
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (input) close(pipeEnds[0]);
     run.out = slurp(out);
     run.err = slurp(err);
     // Windows' console ends lines with CR LF.

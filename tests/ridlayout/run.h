@@ -14,7 +14,8 @@ struct Outcome {
 };
 
 // Absolute paths in the arguments are handed over as the executable sees them.
-Outcome runCommand(const std::vector<std::string>& args);
+// Standard input is empty, or a pipe that carries `input`.
+Outcome runCommand(const std::vector<std::string>& args, const std::string* input = nullptr);
 
 // Whether the executable under test reads GNOME's XML maps.
 bool underWindows();

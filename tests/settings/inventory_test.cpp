@@ -74,6 +74,14 @@ const InventoryCase inventoryCases[] = {
     {"SubFolderThatIsAFileGivesEmptyList", {"potisky", "odmeny"}, "", "mah=&ptsk=&upo=1&odm="},
     // getSetting sees keys whatever their case and takes the first; setSetting
     // wrote a key of its own beside the one in capitals.
+    // A name the settings line cannot carry is left out of every list; the
+    // others stay as they were, in their order.
+    {"NamesTheSettingsLineCannotCarryLeftOut",
+     {"b.mjo", "a&b.mjo", "A.mjo", "x=y.mjo", "c,d.mjo", "e\x1a" "f.mjo", "potisky/m&n.swf", "potisky/modre.swf",
+      "odmeny/o=p.swf", "odmeny/z.swf", "q,r.lnk"},
+     std::nullopt, head + "&potisk=modre.swf&upo=1&mah=A,b,&ptsk=modre,&odm=z,"},
+    {"OnlyNamesTheSettingsLineCannotCarry", {"a&b.mjo", "potisky/,.swf"}, "potisk=x.swf",
+     "potisk=x.swf&mah=&ptsk=&upo=1&odm="},
     {"RepairReadsFirstSkinListWhateverItsCase", {"potisky/modre.swf"}, "PTSK=x,&potisk=nic.swf",
      "PTSK=x,&potisk=x.swf&mah=&ptsk=modre,&upo=1&odm="},
 };

@@ -1,0 +1,25 @@
+// The one place where ridlayout opens what an author names on its command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ridlayout {
+
+// "-" names standard input.
+inline bool isStandardInput(const std::string& path) { return path == "-"; }
+
+// Every byte of the file, or of standard input for "-" (read once, the same
+// bytes each time it is named); throws platform::IoError.
+std::string readInput(const std::string& path);
+
+// Whether a file or a folder of that name exists.
+bool exists(const std::string& path);
+
+// Creates the folder and those above it; false when it is not a folder afterwards.
+bool makeFolders(const std::string& path);
+
+// Replaces the whole file, as the tool replaces its own: never torn.
+void writeOutput(const std::string& path, std::string_view bytes);
+
+}  // namespace ridlayout

@@ -1,0 +1,45 @@
+#include "ridlayout/names.h"
+
+#include <string_view>
+
+#include "platform/os/paths.h"
+
+namespace ridlayout {
+
+namespace {
+
+bool leftOut(unsigned char c) {
+    return c < 32 || c == 127 ||
+           std::string_view("&=,\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Windows opens the device for such a name whatever follows its first dot.
+bool deviceName(const std::string& name) {
+    std::string base = platform::lowerAscii(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+    if (base.size() < 4 || (base.rfind("com", 0) != 0 && base.rfind("lpt", 0) != 0)) return false;
+    const std::string number = base.substr(3);
+    // A digit, or the superscript one, two or three (in Windows-1252 and in UTF-8).
+    return (number.size() == 1 && ((number[0] >= '0' && number[0] <= '9') || number == "\xB9" || number == "\xB2" ||
+                                   number == "\xB3")) ||
+           number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+}  // namespace
+
+std::string layoutName(const std::string& raw, std::string& why) {
+    std::string name;
+    for (unsigned char c : raw)
+        if (!leftOut(c)) name += static_cast<char>(c);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name.empty())
+        why = "the name \"" + raw + "\" keeps no character a layout's name can hold";
+    else if (deviceName(name))
+        why = "the name \"" + name + "\" is a Windows device name";
+    else
+        return name;
+    return {};
+}
+
+}  // namespace ridlayout

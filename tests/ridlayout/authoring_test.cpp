@@ -1,0 +1,379 @@
+// ridlayout as a layout author uses it, carelessly: the files it must keep,
+// the names it makes, and what it says about a file written by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/ridlayout/run.h"
+#include "tests/support/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace ridlayout_test;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string pair = "1 2 2\n1 4 2\n";
+const std::string& twoTiles = testing_support::twoTileLayout;
+
+// Nothing a file holds reaches the terminal as a control character.
+bool visible(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c != '\n' && (static_cast<unsigned char>(c) < 32 || c == 127); });
+}
+
+}  // namespace
+
+TEST(RidlayoutShow, NeverWritesOverItsInputNorALayoutFile) {
+    struct Case {
+        const char* name;
+        std::string input;   // the layout shown, in the folder
+        std::string output;  // -o, or empty for the default
+    };
+    const Case cases[] = {
+        {"over its input", "a.mjo", "a.mjo"},
+        {"over its input, in capitals", "b.mjo", "B.MJO"},
+        {"over another layout file", "c.mjo", "other.mjo"},
+        {"over a layout file of another name", "d.mjo", "copy.png"},
+        {"over its input of another name, by default", "e.png", ""},
+        {"over its input through another path", "f.dat", "./sub/../f.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        fs::create_directory(dir.dir / "sub");
+        dir.write(c.input, twoTiles);
+        dir.write("other.mjo", twoTiles + "&x=1");
+        dir.write("copy.png", twoTiles);
+        std::vector<std::string> args = {"show", dir.path(c.input)};
+        if (!c.output.empty()) args.insert(args.end(), {"-o", dir.path(c.output)});
+        const Outcome r = runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, "refused")) << r.err;
+        EXPECT_EQ(dir.read(c.input), twoTiles);
+        EXPECT_EQ(dir.read("other.mjo"), twoTiles + "&x=1");
+        EXPECT_EQ(dir.read("copy.png"), twoTiles);
+    }
+    // A picture is written where no layout file is.
+    Folder dir;
+    dir.write("a.mjo", twoTiles);
+    dir.write("a.png", "an old picture");
+    const Outcome r = runCommand({"show", dir.path("a.mjo")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(dir.read("a.png").starts_with("\x89PNG"));
+}
+
+TEST(RidlayoutImport, AnExistingFileIsKeptUnlessForced) {
+    Folder in, out;
+    in.write("turtle.txt", pair);
+    const std::string dealt = "manual=0&v=2,0,0,0,0,0,0&o=17,17&i=1,2&p=1,1&x=1,3&y=1,1";
+    out.write("turtle.mjo", dealt);
+    const Outcome kept = runCommand({"import", in.path("turtle.txt"), "-o", out.dir.string()});
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_EQ(kept.out, "");
+    EXPECT_TRUE(contains(kept.err, "turtle.mjo exists already and is kept (--force replaces it)")) << kept.err;
+    EXPECT_EQ(out.read("turtle.mjo"), dealt);
+
+    const Outcome forced = runCommand({"import", "--force", in.path("turtle.txt"), "-o", out.dir.string()});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(shifted(tilesOf(out.read("turtle.mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
+    EXPECT_TRUE(out.read("turtle.mjo").starts_with("manual=1&"));
+
+    const Outcome help = runCommand({"import", "--help"});
+    EXPECT_TRUE(contains(help.out, "--force")) << help.out;
+    EXPECT_TRUE(contains(help.out, "<name> is the map's name")) << help.out;
+}
+
+TEST(RidlayoutImport, TwoLayoutsForOneFileInARunAreCaught) {
+    Folder in, out;
+    fs::create_directories(in.dir / "case1");
+    fs::create_directories(in.dir / "case2");
+    fs::create_directories(in.dir / "case3");
+    in.write("case1/turtle.txt", pair);
+    in.write("case2/TURTLE.txt", "1 1 1\n1 3 1\n1 5 1\n1 7 1\n");
+    in.write("case3/turtle.txt", pair);
+    const Outcome r = runCommand({"import", in.path("case1/turtle.txt"), in.path("case2/TURTLE.txt"),
+                                  in.path("case3/turtle.txt"), "-o", out.dir.string(), "--force"});
+    EXPECT_EQ(r.code, 1);
+    const auto refusals = lines(r.err);
+    if (underWindows()) {
+        // One file on Windows, whatever the letter case: the first layout stays.
+        ASSERT_EQ(refusals.size(), 2u) << r.err;
+        EXPECT_TRUE(contains(refusals[0], "TURTLE.txt: refused:")) << r.err;
+        EXPECT_TRUE(contains(refusals[0], "was already written by this import")) << r.err;
+        EXPECT_EQ(out.listing(), std::vector<std::string>{"turtle.mjo"});
+        EXPECT_EQ(tilesOf(out.read("turtle.mjo")).size(), 2u);
+    } else {
+        ASSERT_EQ(refusals.size(), 1u) << r.err;
+        EXPECT_EQ(out.listing(), (std::vector<std::string>{"TURTLE.mjo", "turtle.mjo"}));
+        EXPECT_EQ(tilesOf(out.read("TURTLE.mjo")).size(), 4u);
+    }
+    EXPECT_TRUE(contains(refusals.back(), "case3")) << r.err;
+    EXPECT_TRUE(contains(refusals.back(), "was already written by this import")) << r.err;
+}
+
+// One rule for every name import makes, from a file's name or a map's.
+TEST(RidlayoutImport, NamesCarryNothingTheGameOrWindowsCannotCarry) {
+    struct Case {
+        const char* raw;      // the file's stem, or the map's name
+        bool map;             // named by an XML map
+        bool posixOnly;       // a file name Windows cannot hold
+        const char* written;  // the layout file's name, or empty when refused
+        const char* reason;   // for a refusal
+    };
+    const Case cases[] = {
+        {"up&down", false, false, "updown", ""},
+        {"a,b", false, false, "ab", ""},
+        {"x=y", false, false, "xy", ""},
+        {"dots. .", false, false, "dots", ""},
+        {"end\x1a" "mark", false, true, "endmark", ""},
+        {"tab\there", false, true, "tabhere", ""},
+        {"&,=", false, false, "", "keeps no character a layout's name can hold"},
+        {"con", false, true, "", "\"con\" is a Windows device name"},
+        {"Lpt1.old", false, true, "", "\"Lpt1.old\" is a Windows device name"},
+        {"a:b*c?d\"e<f>g|h\\i/j", true, false, "abcdefghij", ""},
+        {"block & tower", true, false, "block  tower", ""},
+        {"NUL", true, false, "", "\"NUL\" is a Windows device name"},
+        {"COM\xC2\xB9", true, false, "", "is a Windows device name"},
+        {"com10", true, false, "com10", ""},
+        {" . ", true, false, "", "keeps no character"},
+    };
+    Folder in, out;
+    std::vector<std::string> args = {"import", "-o", out.dir.string()};
+    std::vector<const Case*> run;
+    for (const Case& c : cases) {
+        if ((c.map && underWindows()) || (c.posixOnly && underWindows())) continue;
+        const std::string file = c.map ? "map" + std::to_string(run.size()) + ".map" : std::string(c.raw) + ".txt";
+        if (c.map) {
+            std::string name;
+            for (const char* p = c.raw; *p; ++p)
+                name += *p == '&' ? "&amp;" : *p == '"' ? "&quot;" : *p == '<' ? "&lt;" : std::string(1, *p);
+            in.write(file, "<mahjongg><map name=\"" + name +
+                               "\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map></mahjongg>");
+        } else {
+            in.write(file, pair);
+        }
+        args.push_back(in.path(file));
+        run.push_back(&c);
+    }
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.code, 1);
+    std::vector<std::string> expected;
+    std::size_t refused = 0;
+    for (const Case* c : run) {
+        SCOPED_TRACE(c->raw);
+        if (*c->written) {
+            expected.push_back(std::string(c->written) + ".mjo");
+            EXPECT_EQ(tilesOf(out.read(expected.back())).size(), 2u);
+        } else {
+            ++refused;
+            EXPECT_TRUE(contains(r.err, c->reason)) << r.err;
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(out.listing(), expected);
+    EXPECT_EQ(lines(r.err).size(), refused) << r.err;
+    EXPECT_TRUE(visible(r.out + r.err)) << r.out << r.err;
+}
+
+// A line written by hand that is not a tile is named with the reason.
+TEST(RidlayoutImport, TextLayoutFaultsNameTheLineAndTheReason) {
+    struct Case {
+        const char* content;
+        const char* message;  // the refusal, or empty when the layout is written
+    };
+    const Case cases[] = {
+        {"1 1 1\n# a comment\n\n1 3 1\n1 3 x\n", "line 5: \"1 3 x\": the row is not a number"},
+        {"1 1 1\n1 3 1 7\n", "line 2: \"1 3 1 7\": a fourth field \"7\" after layer column row"},
+        {"1 1.5 1\n1 3 1\n", "line 1: \"1 1.5 1\": the column is not a whole number"},
+        {"1,5 1 1\n1 3 1\n", "line 1: \"1,5 1 1\": the layer is not a whole number"},
+        {"1 1\n1 3 1\n", "line 1: \"1 1\": a tile's line holds three numbers, layer column row; this one holds 2"},
+        {"1 1 1\n1 3 99999999999\n", "line 2: \"1 3 99999999999\": the row is beyond the grid"},
+        {"1 1 1\n1 3 -2147483649\n", "line 2: \"1 3 -2147483649\": the row is beyond the grid"},
+        {"1 1 1\n# between\n1 2 2\n",
+         "lines 1 and 3: two tiles of layer 1 overlap, at column 1 row 1 and column 2 row 2"},
+        {"1 1 1\n9 3 1\n", "line 2: a tile on layer 9, more than 7 layers"},
+        {"1 1 1\n1 300 1\n", "line 2: column 300 is out of range (at most 127 after the shift)"},
+        // Four thousand million apart: no column wraps onto another.
+        {"1 -2147483648 1\n1 2147483647 1\n",
+         "line 2: column 4294967296 is out of range (at most 127 after the shift)"},
+        {"1 2147483647 1\n1 -2147483647 1\n",
+         "line 1: column 4294967295 is out of range (at most 127 after the shift)"},
+        {"1 1 1 # the left one\n1 3 1# the right one\n", ""},
+        {"1 -2147483648 5\n1 -2147483646 5\n", ""},
+    };
+    Folder in, out;
+    std::vector<std::string> args = {"import", "-o", out.dir.string()};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        in.write("t" + std::to_string(k) + ".txt", cases[k].content);
+        args.push_back(in.path("t" + std::to_string(k) + ".txt"));
+    }
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.code, 1);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].content);
+        const std::string file = "t" + std::to_string(k);
+        std::string line;
+        for (const std::string& l : lines(r.err))
+            if (contains(l, file + ".txt:")) line = l;
+        if (*cases[k].message) {
+            EXPECT_TRUE(line.starts_with("ridlayout: ")) << line;
+            EXPECT_TRUE(line.ends_with(file + ".txt: refused: " + cases[k].message)) << line;
+            EXPECT_FALSE(fs::exists(out.dir / (file + ".mjo")));
+        } else {
+            EXPECT_EQ(line, "");
+            EXPECT_EQ(shifted(tilesOf(out.read(file + ".mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
+        }
+    }
+}
+
+// Notepad's byte order mark; a KMahjongg file that starts with a blank line;
+// board sizes that are there but wrong.
+TEST(RidlayoutImport, FilesAsEditorsWriteThem) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string small = "kmahjongg-layout-v1.1\nw4\nh2\nd1\n1212\n4343\n";
+    const std::string map = "<?xml version=\"1.0\"?>\n<mahjongg><map name=\"bommap\"><tile x=\"0\" y=\"0\"/>"
+                            "<tile x=\"1\" y=\"0\"/></map></mahjongg>";
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* message;  // empty: written with the two tiles
+    };
+    const Case cases[] = {
+        {"bomtext.txt", bom + pair, ""},
+        {"bomcrlf.txt", bom + "1 2 2\r\n1 4 2\r\n", ""},
+        {"bomk.layout", bom + small, ""},
+        {"bommap.map", bom + map, ""},
+        {"blankfirst.layout", "\n\n" + small, ""},
+        {"w0.layout", "kmahjongg-layout-v1.1\nw0\nh2\nd1\n1212\n4343\n",
+         "line 2: \"w0\": the board's width is wrong (a whole number from 1 up)"},
+        {"w-4.layout", "kmahjongg-layout-v1.1\nw-4\nh2\nd1\n1212\n4343\n", "the board's width is wrong"},
+        {"hx.layout", "kmahjongg-layout-v1.1\nw4\nhx\nd1\n1212\n4343\n", "the board's height is wrong"},
+        {"after.txt", pair, ""},
+    };
+    Folder in, out;
+    std::vector<std::string> args = {"import", "-o", out.dir.string()};
+    for (const Case& c : cases) {
+        if (underWindows() && std::string(c.file).ends_with(".map")) continue;
+        in.write(c.file, c.content);
+        args.push_back(in.path(c.file));
+    }
+    const Outcome r = runCommand(args);
+    EXPECT_EQ(r.code, 1);
+    for (const Case& c : cases) {
+        if (underWindows() && std::string(c.file).ends_with(".map")) continue;
+        SCOPED_TRACE(c.file);
+        const std::string stem = std::string(c.file).substr(0, std::string(c.file).find('.'));
+        if (*c.message) {
+            EXPECT_TRUE(contains(r.err, std::string(c.file) + ": refused: ")) << r.err;
+            EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+            continue;
+        }
+        EXPECT_EQ(shifted(tilesOf(out.read(stem + ".mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
+    }
+    EXPECT_TRUE(r.out.ends_with(std::string(underWindows() ? "5" : "6") + " layouts written, 3 refused, from " +
+                                (underWindows() ? "8" : "9") + " files\n"))
+        << r.out;
+}
+
+// Standard input is a pipe here: what it carries can be read once only.
+TEST(RidlayoutStandardInput, EveryCommandReadsADashAndCheckReadsOnce) {
+    Folder dir;
+    const Outcome check = runCommand({"check", "-"}, &twoTiles);
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "standard input: OK\n");
+    if (!underWindows()) {
+        const Outcome devStdin = runCommand({"check", "/dev/stdin"}, &twoTiles);
+        EXPECT_EQ(devStdin.out, "/dev/stdin: OK\n") << devStdin.err;
+    }
+    const Outcome exported = runCommand({"export", "-"}, &twoTiles);
+    EXPECT_EQ(exported.out, "# standard input: 2 tiles; one tile a line: layer column row\n1 2 2\n1 4 2\n");
+    const Outcome stats = runCommand({"stats", "-"}, &twoTiles);
+    EXPECT_TRUE(contains(stats.out, "standard input: 2 tiles\n")) << stats.out << stats.err;
+    const Outcome show = runCommand({"show", "-", "-o", dir.path("pic.png")}, &twoTiles);
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_TRUE(dir.read("pic.png").starts_with("\x89PNG"));
+    const Outcome unnamed = runCommand({"show", "-"}, &twoTiles);
+    EXPECT_EQ(unnamed.code, 1);
+    EXPECT_TRUE(contains(unnamed.err, "name the picture with -o")) << unnamed.err;
+    const Outcome imported = runCommand({"import", "-", "-o", dir.dir.string()}, &pair);
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(shifted(tilesOf(dir.read("stdin.mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
+    for (const char* command : {"import", "export", "check", "show", "stats"})
+        EXPECT_TRUE(contains(runCommand({command, "--help"}).out, "- reads standard input")) << command;
+}
+
+TEST(RidlayoutEscapes, ControlCharactersOfAFileAreShownEscaped) {
+    struct Case {
+        const char* command;
+        const char* file;
+        std::string content;
+        const char* shown;  // how the control character reads on the terminal
+    };
+    const Case cases[] = {
+        {"import", "line.txt", "1 1 1\n1 3 \x1b[2J\n", "\"1 3 \\x1B[2J\""},
+        {"import", "version.layout", "kmahjongg-layout-v\x07" "1\n", "\"\\x071\""},
+        {"check", "header.mjo", "\x1b]0;x\x07manual=1", "\"\\x1B]0;x\\x07m\""},
+        {"check", "token.mjo", twoTiles.substr(0, 60) + "\x08\x08" + twoTiles.substr(60), "code 8"},
+        {"export", "cut.mjo", "manual=1&v=2,0,0,0,0,0,0&p=1,1\r\x1b[K", "a value that is not a number"},
+    };
+    Folder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write(c.file, c.content);
+        std::vector<std::string> args = {c.command, dir.path(c.file)};
+        if (std::string(c.command) == "import") args.insert(args.end(), {"-o", dir.dir.string()});
+        const Outcome r = runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(contains(r.out + r.err, c.shown)) << r.out << r.err;
+        EXPECT_TRUE(visible(r.out + r.err)) << r.out << r.err;
+    }
+    if (underWindows()) return;
+    // A map's name, and a file's own name.
+    dir.write("named.map", "<mahjongg><map name=\"\x1b[31mred\"><tile x=\"0\" y=\"0\"/><tile x=\"9\" y=\"0\"/>"
+                           "<tile x=\"1\" y=\"0\"/></map></mahjongg>");
+    dir.write("bell\x07.mjo", "manual=1");
+    for (const auto& args : {std::vector<std::string>{"import", dir.path("named.map"), "-o", dir.dir.string()},
+                             std::vector<std::string>{"check", dir.path("bell\x07.mjo")}}) {
+        const Outcome r = runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(contains(r.out + r.err, "\\x1B[31mred") || contains(r.out + r.err, "bell\\x07")) << r.out << r.err;
+        EXPECT_TRUE(visible(r.out + r.err)) << r.out << r.err;
+    }
+}
+
+// Every pairing that the file format allows, not only what our deal makes.
+TEST(RidlayoutCheck, FacesPairAsTheFormatAllows) {
+    struct Case {
+        int a, b;
+        bool ok;
+    };
+    const Case cases[] = {{17, 17, true}, {35, 37, true}, {35, 36, true}, {38, 35, true}, {39, 42, true},
+                          {40, 41, true}, {34, 34, true}, {38, 39, false}, {1, 2, false},  {0, 0, false},
+                          {43, 43, false}, {35, 35, false}};
+    Folder dir;
+    std::vector<std::string> args = {"check"};
+    for (const Case& c : cases) {
+        std::string text = twoTiles;
+        text.replace(0, 8, "manual=0");
+        text.insert(text.find("&i="), "&o=" + std::to_string(c.a) + "," + std::to_string(c.b));
+        const std::string name = std::to_string(c.a) + "-" + std::to_string(c.b) + ".mjo";
+        dir.write(name, text);
+        args.push_back(dir.path(name));
+    }
+    const Outcome r = runCommand(args);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(out[k]);
+        EXPECT_EQ(out[k].ends_with(": OK"), cases[k].ok);
+        // 35 twice pairs, but a deal holds each face of the groups once.
+        if (!cases[k].ok) {
+            EXPECT_TRUE(contains(out[k], cases[k].a == 35 ? "FAULTY: o, face 35" : "FAULTY: o, pair 1"));
+        }
+    }
+}
