@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "ridlayout/commands.h"
-#include "ridlayout/sources.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"ridlayout: check, preview, import and export layout files (.mjo) of Rid Oruvu"};
@@ -13,10 +12,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     ridlayout::ImportOptions importOptions;
     std::uint32_t seed = 0;
-    const std::string formats = std::string("plain text (lines \"layer column row\", # comments), ") +
-                                (ridlayout::hasXml() ? "GNOME Mahjongg XML maps (every map of the file), "
-                                                     : "not GNOME Mahjongg XML maps (left out of this build), ") +
-                                "KMahjongg .layout v1.0 and v1.1; chosen by content";
+    const std::string formats =
+        "plain text (lines \"layer column row\", # comments), GNOME Mahjongg XML maps (every map of the file), "
+        "KMahjongg .layout v1.0 and v1.1; chosen by content";
     CLI::App* import =
         app.add_subcommand("import", "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats);
     import->add_option("FILE", files, "Layout files to import")->required();

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#ifdef RIDLAYOUT_XML
 #include <pugixml.hpp>
-#endif
 
 namespace ridlayout {
 
@@ -97,8 +95,6 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
     file.layouts.push_back(std::move(layout));
     return file;
 }
-
-#ifdef RIDLAYOUT_XML
 
 // A coordinate in tiles, whole or half, as a grid point: 2v + 1.
 bool gridPoint(const pugi::xml_node& node, const char* name, int& out, std::string& fault) {
@@ -196,17 +192,7 @@ SourceFile readXml(const std::string& text) {
     return file;
 }
 
-#endif
-
 }  // namespace
-
-bool hasXml() {
-#ifdef RIDLAYOUT_XML
-    return true;
-#else
-    return false;
-#endif
-}
 
 SourceFile parseSource(const std::string& text) {
     const std::vector<std::string> all = lines(text);
@@ -217,13 +203,7 @@ SourceFile parseSource(const std::string& text) {
             return {"kmahjongg", {}, "KMahjongg layout version \"" + version + "\" is not known (1.0 and 1.1 are)"};
         return readKMahjongg(all, version);
     }
-    if (!start.empty() && start[0] == '<') {
-#ifdef RIDLAYOUT_XML
-        return readXml(text);
-#else
-        return {"xml", {}, "this build of ridlayout reads no XML maps (the Windows build leaves them out)"};
-#endif
-    }
+    if (!start.empty() && start[0] == '<') return readXml(text);
     SourceLayout layout;
     if (!readText(all, layout) || layout.tiles.empty()) return {"", {}, "not a layout file of a known format"};
     return {"text", {std::move(layout)}, {}};

@@ -26,9 +26,6 @@ struct SourceFile {
     std::string fault;  // for the whole file
 };
 
-// Whether this build reads GNOME's XML maps.
-bool hasXml();
-
 // Chooses the format by the content, never by the file's name.
 SourceFile parseSource(const std::string& text);
 
