@@ -3,9 +3,18 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/os/arguments.h"
+#include "platform/os/os.h"
 #include "ridlayout/commands.h"
 
 int main(int argc, char** argv) {
+    // Authors' files may bear names in any script, also outside the ANSI code page.
+    platform::useUtf8FileNames();
+    std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    std::vector<char*> argp;
+    for (std::string& a : arguments) argp.push_back(a.data());
+    argp.push_back(nullptr);
+
     CLI::App app{"ridlayout: check, preview, import and export layout files (.mjo) of Rid Oruvu"};
     app.require_subcommand(1);
 
@@ -17,7 +26,9 @@ int main(int argc, char** argv) {
         "KMahjongg .layout v1.0 and v1.1; chosen by content";
     CLI::App* import =
         app.add_subcommand("import", "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats);
-    import->add_option("FILE", files, "Layout files to import")->required();
+    import
+        ->add_option("FILE", files, "Layout files to import (wildcards such as in\\*.layout are expanded on Windows too)")
+        ->required();
     import->add_option("-o,--output", importOptions.outDir, "Folder for the .mjo files (default: the current folder)");
     import->add_flag("--deal", importOptions.deal, "Deal faces into the files, as the game's generator does");
     CLI::Option* seedOption =
@@ -46,7 +57,7 @@ int main(int argc, char** argv) {
     stats->add_option("FILE", file, "The .mjo file")->required();
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(arguments.size()), argp.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

@@ -16,7 +16,10 @@ struct Outcome {
 // Absolute paths in the arguments are handed over as the executable sees them.
 Outcome runCommand(const std::vector<std::string>& args);
 
-// Whether the executable under test reads GNOME's XML maps.
+// An absolute path as the executable under test sees it.
+std::string asSeen(const std::string& path);
+
+// Whether the executable under test is the Windows one.
 bool underWindows();
 
 // A fresh folder, gone with the object.
