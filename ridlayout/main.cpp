@@ -3,20 +3,27 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/os/arguments.h"
+#include "platform/os/os.h"
 #include "ridlayout/commands.h"
-#include "ridlayout/sources.h"
 
 int main(int argc, char** argv) {
+    // Authors' files may bear names in any script, also outside the ANSI code page.
+    platform::useUtf8FileNames();
+    std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    std::vector<char*> argp;
+    for (std::string& a : arguments) argp.push_back(a.data());
+    argp.push_back(nullptr);
+
     CLI::App app{"ridlayout: check, preview, import and export layout files (.mjo) of Rid Oruvu"};
     app.require_subcommand(1);
 
     std::vector<std::string> files;
     ridlayout::ImportOptions importOptions;
     std::uint32_t seed = 0;
-    const std::string formats = std::string("plain text (lines \"layer column row\", # comments), ") +
-                                (ridlayout::hasXml() ? "GNOME Mahjongg XML maps (every map of the file), "
-                                                     : "not GNOME Mahjongg XML maps (left out of this build), ") +
-                                "KMahjongg .layout v1.0 and v1.1; chosen by content";
+    const std::string formats =
+        "plain text (lines \"layer column row\", # comments), GNOME Mahjongg XML maps (every map of the file), "
+        "KMahjongg .layout v1.0 and v1.1; chosen by content";
     CLI::App* import = app.add_subcommand(
         "import",
         "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats +
@@ -25,7 +32,11 @@ int main(int argc, char** argv) {
             "(& = , the character of code 26, \\ / : * ? \" < > |, control characters) and without trailing dots "
             "and spaces; a layout whose name is then empty or a Windows device name (CON, NUL, COM1, ...) is "
             "refused. An existing DIR/<name>.mjo is kept and the layout refused, unless --force is given.");
-    import->add_option("FILE", files, "Layout files to import; - reads standard input")->required();
+    import
+        ->add_option("FILE", files,
+                     "Layout files to import; - reads standard input (wildcards such as in\\*.layout are expanded "
+                     "on Windows too)")
+        ->required();
     import->add_option("-o,--output", importOptions.outDir, "Folder for the .mjo files (default: the current folder)");
     import->add_flag("--force", importOptions.force, "Replace a DIR/<name>.mjo that exists already");
     import->add_flag("--deal", importOptions.deal, "Deal faces into the files, as the game's generator does");
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
     stats->add_option("FILE", file, "The .mjo file; - reads standard input")->required();
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(arguments.size()), argp.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#ifdef RIDLAYOUT_XML
 #include <pugixml.hpp>
-#endif
 
 namespace ridlayout {
 
@@ -165,8 +163,6 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
     return file;
 }
 
-#ifdef RIDLAYOUT_XML
-
 // A coordinate in tiles, whole or half, as a grid point: 2v + 1.
 bool gridPoint(const pugi::xml_node& node, const char* name, int& out, std::string& fault) {
     const pugi::xml_attribute a = node.attribute(name);
@@ -275,17 +271,7 @@ SourceFile readXml(const std::string& text) {
     return file;
 }
 
-#endif
-
 }  // namespace
-
-bool hasXml() {
-#ifdef RIDLAYOUT_XML
-    return true;
-#else
-    return false;
-#endif
-}
 
 SourceFile parseSource(const std::string& bytes) {
     // Notepad begins its UTF-8 files with a byte order mark.
@@ -300,13 +286,7 @@ SourceFile parseSource(const std::string& bytes) {
             return {"kmahjongg", {}, "KMahjongg layout version " + quoted(version) + " is not known (1.0 and 1.1 are)"};
         return readKMahjongg(all, version, first + 1);
     }
-    if (!start.empty() && start[0] == '<') {
-#ifdef RIDLAYOUT_XML
-        return readXml(text);
-#else
-        return {"xml", {}, "this build of ridlayout reads no XML maps (the Windows build leaves them out)"};
-#endif
-    }
+    if (!start.empty() && start[0] == '<') return readXml(text);
     if (!looksLikeText(all)) return {"", {}, "not a layout file of a known format"};
     SourceLayout layout;
     readText(all, layout);

@@ -32,9 +32,6 @@ struct SourceFile {
 // it holds too many, whatever its elements span.
 constexpr std::size_t expandLimit = 145;
 
-// Whether this build reads GNOME's XML maps.
-bool hasXml();
-
 // Chooses the format by the content, never by the file's name. A UTF-8 byte
 // order mark before it is skipped.
 SourceFile parseSource(const std::string& text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ namespace platform {
 struct IoError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// From here on file names are UTF-8, and on Windows they reach the system
+// through its wide calls, so that every name a folder can hold opens. The
+// authors' command says so at its start; the game's tool never does: the game
+// hands it names in the ANSI code page, and those go to the ANSI calls as they
+// are. On Linux names are bytes either way. This holds for the calls here and
+// in textfile.h; the folder search of dirsearch.h stays with the ANSI names.
+void useUtf8FileNames();
 
 // The folder of the running executable, with its trailing separator.
 std::string exeFolder();
@@ -30,6 +39,9 @@ bool isFolder(const std::string& path);
 // Creates a folder and the folders above it that are missing; false when it
 // is not a folder afterwards.
 bool createFolders(const std::string& path);
+
+// A file opened as the C run-time's fopen does; null when it cannot be.
+std::FILE* openFile(const std::string& path, const char* mode);
 
 enum class FileAttributes { missing, writable, readOnly, unreadable };
 FileAttributes fileAttributes(const std::string& path);

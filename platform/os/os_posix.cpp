@@ -40,6 +40,8 @@ std::string exeFolder() {
     return extractFilePath(buf);
 }
 
+void useUtf8FileNames() {}
+
 char pathSeparator() { return '/'; }
 
 bool isPathDelimiter(char c) { return c == '/'; }
@@ -61,6 +63,8 @@ bool createFolders(const std::string& path) {
     if (!parent.empty() && parent != path) createFolders(parent);
     return ::mkdir(path.c_str(), 0777) == 0 || isFolder(path);
 }
+
+std::FILE* openFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 FileAttributes fileAttributes(const std::string& path) {
     struct stat st {};

@@ -11,7 +11,7 @@ namespace platform {
 // C++ stream machinery set up first.
 std::string readWholeFile(const std::string& path) {
     if (isFolder(path)) throw IoError("cannot open " + path + ": it is a folder");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(openFile(path, "rb"), std::fclose);
     if (!in) throw IoError("cannot open " + path);
     std::string bytes;
     char chunk[8192];

@@ -59,7 +59,6 @@ std::string lineAbout(const std::string& err, const std::string& file) {
 }  // namespace
 
 TEST(RidlayoutImport, GnomeMapGivesTheBoardsOfTheRealLayouts) {
-    if (underWindows()) GTEST_SKIP() << "the Windows build reads no XML";
     const auto corpus = corpusByName();
     ASSERT_EQ(corpus.size(), 10u) << "the shared layouts are missing";
     Folder out;
@@ -180,8 +179,7 @@ TEST(RidlayoutImport, RefusalsNameTheFileAndTheOthersGoOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string line = lineAbout(r.err, c.name);
-        const bool xml = std::string(c.name).ends_with(".map");
-        EXPECT_TRUE(contains(line, underWindows() && xml ? "reads no XML maps" : c.reason)) << r.err;
+        EXPECT_TRUE(contains(line, c.reason)) << r.err;
         EXPECT_TRUE(line.starts_with("ridlayout: " + in.path(c.name)) || underWindows()) << line;
     }
     EXPECT_EQ(lines(r.err).size(), std::size(cases)) << "one line per refusal";
@@ -256,9 +254,7 @@ TEST(RidlayoutHelp, EveryCommandHasItsHelp) {
         EXPECT_TRUE(contains(r.out, "FILE")) << r.out;
     }
     const Outcome import = runCommand({"import", "--help"});
-    EXPECT_TRUE(contains(import.out, underWindows() ? "not GNOME Mahjongg XML maps (left out of this build)"
-                                                    : "GNOME Mahjongg XML maps (every map of the file)"))
-        << import.out;
+    EXPECT_TRUE(contains(import.out, "GNOME Mahjongg XML maps (every map of the file)")) << import.out;
     const Outcome wrong = runCommand({"paint"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_EQ(lines(wrong.err).size(), 1u) << wrong.err;

@@ -88,7 +88,6 @@ TEST(RidlayoutImportInProcess, ASearchThatGivesUpRefusesTheLayout) {
 // A small map of wide elements: expanded only up to the first tile past the
 // game's limits, so what it costs does not grow with what it spans.
 TEST(RidlayoutImportInProcess, AMapIsExpandedOnlyUpToItsLimits) {
-    if (!ridlayout::hasXml()) GTEST_SKIP() << "this build reads no XML";
     std::string wide = "<mahjongg><map name=\"wide\">";
     for (int k = 0; k < 10; ++k)
         wide += "<block left=\"-1000\" right=\"1000\" top=\"-1000\" bottom=\"1000\" z=\"" + std::to_string(k % 7) +

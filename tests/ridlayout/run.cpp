@@ -39,17 +39,18 @@ std::string binary() {
 
 bool underWindows() { return fs::path(binary()).extension() == ".exe"; }
 
+std::string asSeen(const std::string& path) {
+    if (!underWindows() || path.empty() || path[0] != '/') return path;
+    std::string seen = "Z:" + path;
+    std::replace(seen.begin(), seen.end(), '/', '\\');
+    return seen;
+}
+
 Outcome runCommand(const std::vector<std::string>& args, const std::string* input) {
     std::vector<std::string> argv;
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(binary());
-    for (std::string a : args) {
-        if (underWindows() && !a.empty() && a[0] == '/') {
-            a = "Z:" + a;
-            std::replace(a.begin(), a.end(), '/', '\\');
-        }
-        argv.push_back(a);
-    }
+    for (const std::string& a : args) argv.push_back(asSeen(a));
     Folder capture;
     const std::string out = capture.path("out"), err = capture.path("err");
     posix_spawn_file_actions_t actions;

@@ -17,7 +17,10 @@ struct Outcome {
 // Standard input is empty, or a pipe that carries `input`.
 Outcome runCommand(const std::vector<std::string>& args, const std::string* input = nullptr);
 
-// Whether the executable under test reads GNOME's XML maps.
+// An absolute path as the executable under test sees it.
+std::string asSeen(const std::string& path);
+
+// Whether the executable under test is the Windows one.
 bool underWindows();
 
 // A fresh folder, gone with the object.
