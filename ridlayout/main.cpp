@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         "Write each layout of the files as DIR/<name>.mjo. Formats: " + formats +
             ". <name> is the map's name, else the file's name without its extension (\"stdin\" for -), "
             "without the characters that the game's settings line or Windows cannot carry in a name "
-            "(& = , the character of code 26, \\ / : * ? \" < > |, control characters) and without trailing dots "
+            "(& = , the character of code 26, \\ / : * ? \" < > |, control characters; on Windows also the letters "
+            "outside the ANSI code page, in which the game's tool lists its folder) and without trailing dots "
             "and spaces; a layout whose name is then empty or a Windows device name (CON, NUL, COM1, ...) is "
             "refused. An existing DIR/<name>.mjo is kept and the layout refused, unless --force is given.");
     import

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/os/os.h"
 #include "platform/os/paths.h"
 
 namespace ridlayout {
@@ -26,12 +27,28 @@ bool deviceName(const std::string& name) {
            number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
+// The bytes of the UTF-8 character that begins at `at`; a stray byte alone.
+std::size_t characterLength(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t n = 1;
+    while (n < length && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string layoutName(const std::string& raw, std::string& why) {
     std::string name;
-    for (unsigned char c : raw)
-        if (!leftOut(c)) name += static_cast<char>(c);
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t n = characterLength(raw, at);
+        const std::string character = raw.substr(at, n);
+        at += n;
+        // The game's tool lists the game folder in the ANSI code page: a
+        // letter outside it would reach the game as "?".
+        if ((n > 1 || !leftOut(static_cast<unsigned char>(character[0]))) && platform::fitsAnsiCodePage(character))
+            name += character;
+    }
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (name.empty())
         why = "the name \"" + raw + "\" keeps no character a layout's name can hold";

@@ -24,6 +24,10 @@ struct IoError : std::runtime_error {
 // in textfile.h; the folder search of dirsearch.h stays with the ANSI names.
 void useUtf8FileNames();
 
+// Whether a UTF-8 text survives the ANSI code page that the game's tool lists
+// the game folder in; on Linux, where names are bytes, every text does.
+bool fitsAnsiCodePage(std::string_view utf8);
+
 // The folder of the running executable, with its trailing separator.
 std::string exeFolder();
 

@@ -42,6 +42,8 @@ std::string exeFolder() {
 
 void useUtf8FileNames() {}
 
+bool fitsAnsiCodePage(std::string_view) { return true; }
+
 char pathSeparator() { return '/'; }
 
 bool isPathDelimiter(char c) { return c == '/'; }

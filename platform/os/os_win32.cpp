@@ -128,6 +128,16 @@ FileAttributes fileAttributesWith(const std::string& path) {
 
 void useUtf8FileNames() { utf8Names = true; }
 
+bool fitsAnsiCodePage(std::string_view utf8) {
+    const std::wstring wide = toUtf16(utf8);
+    if (wide.empty()) return true;
+    BOOL lost = FALSE;
+    // Without best fit a letter the code page lacks is not passed off as a like one.
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                          &lost);
+    return !lost;
+}
+
 std::string exeFolder() {
     std::string buf(MAX_PATH, '\0');
     for (;;) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "tests/ridlayout/run.h"
 
@@ -85,7 +86,7 @@ TEST(RidlayoutPaths, WildcardsStandForTheFilesTheyMatch) {
     const fs::path in = root.dir / "vstup Ελλάδα";
     fs::create_directories(in / "sub.layout");  // a folder: not taken
     const std::string pair = "1 2 2\n1 4 2\n";
-    for (const char* name : {"b.layout", "A.LAYOUT", "ζ.layout", "plain.txt", "old.txtx", "other.lay"})
+    for (const char* name : {"b.layout", "A.LAYOUT", "žζ.layout", "plain.txt", "old.txtx", "other.lay"})
         root.write("vstup Ελλάδα/" + std::string(name), pair);
     const std::string dir = (in / "").string();
 
@@ -94,12 +95,29 @@ TEST(RidlayoutPaths, WildcardsStandForTheFilesTheyMatch) {
         {"import", dir + "*.Layout", dir + "*.txt", dir + "?ther.lay", dir + "*.none", "-o", out.dir.string()});
     EXPECT_EQ(r.code, 1) << "the pattern that matches nothing is a file that cannot be opened";
     std::vector<std::string> expected;
-    for (const char* name : {"A.LAYOUT", "b.layout", "ζ.layout", "plain.txt", "other.lay"})
-        expected.push_back(asSeen(dir + name) + ": wrote " + asSeen(out.path(fs::path(name).stem().string() + ".mjo")) +
-                           ", 2 tiles");
+    // The Greek letter is not in the Czech ANSI code page, so not in the layout's name.
+    for (auto [name, made] : {std::pair{"A.LAYOUT", "A"}, {"b.layout", "b"}, {"žζ.layout", "ž"}, {"plain.txt", "plain"},
+                              {"other.lay", "other"}})
+        expected.push_back(asSeen(dir + name) + ": wrote " + asSeen(out.path(std::string(made) + ".mjo")) + ", 2 tiles");
     std::vector<std::string> wrote = wroteLines(r.out);
     EXPECT_EQ(wrote, expected) << "in the order of names, letter case ignored";
     EXPECT_TRUE(contains(r.err, "ridlayout: " + asSeen(dir + "*.none") + ": cannot open")) << r.err;
     for (const char* other : {"old.txtx", "sub.layout"}) EXPECT_FALSE(contains(r.out + r.err, other)) << r.out << r.err;
-    EXPECT_EQ(out.listing(), (std::vector<std::string>{"A.mjo", "b.mjo", "other.mjo", "plain.mjo", "ζ.mjo"}));
+    EXPECT_EQ(out.listing(), (std::vector<std::string>{"A.mjo", "b.mjo", "other.mjo", "plain.mjo", "ž.mjo"}));
+}
+
+// The game's tool lists the game folder in the ANSI code page: a name made on
+// Windows keeps only the letters it holds (Czech ones, in a Czech Windows).
+TEST(RidlayoutPaths, ANameMadeOnWindowsKeepsTheLettersOfTheAnsiCodePage) {
+    Folder root;
+    root.write("mapy.xml",
+               "<mahjongg><map name=\"\xC5\xBD" "elva \xE6\x97\xA5\xE6\x9C\xAC\"><tile x=\"0\" y=\"0\"/>"
+               "<tile x=\"2\" y=\"0\"/></map></mahjongg>");
+    const std::string out = root.path("out");
+    const Outcome imported = runCommand({"import", root.path("mapy.xml"), "-o", out});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const std::string name = underWindows() ? "\xC5\xBD" "elva" : "\xC5\xBD" "elva \xE6\x97\xA5\xE6\x9C\xAC";
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(out)) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{name + ".mjo"});
 }
