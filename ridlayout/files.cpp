@@ -1,6 +1,5 @@
 #include "ridlayout/files.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "platform/os/os.h"
@@ -11,12 +10,7 @@ namespace ridlayout {
 std::string readInput(const std::string& path) {
     if (!isStandardInput(path)) return platform::readWholeFile(path);
     static std::optional<std::string> input;
-    if (!input) {
-        input.emplace();
-        char chunk[8192];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin)) input->append(chunk, n);
-        if (std::ferror(stdin)) throw platform::IoError("cannot read standard input");
-    }
+    if (!input) input = platform::readStandardInput();
     return *input;
 }
 

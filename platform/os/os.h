@@ -28,6 +28,10 @@ void useUtf8FileNames();
 // the game folder in; on Linux, where names are bytes, every text does.
 bool fitsAnsiCodePage(std::string_view utf8);
 
+// Every byte of standard input, as it is (on Windows not in text mode, which
+// would drop carriage returns and stop at the character of code 26).
+std::string readStandardInput();  // throws IoError
+
 // The folder of the running executable, with its trailing separator.
 std::string exeFolder();
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -43,6 +44,14 @@ std::string exeFolder() {
 void useUtf8FileNames() {}
 
 bool fitsAnsiCodePage(std::string_view) { return true; }
+
+std::string readStandardInput() {
+    std::string input;
+    char chunk[8192];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin)) input.append(chunk, n);
+    if (std::ferror(stdin)) throw IoError("cannot read standard input");
+    return input;
+}
 
 char pathSeparator() { return '/'; }
 

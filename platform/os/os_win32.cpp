@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -149,6 +151,15 @@ std::string exeFolder() {
         }
         buf.resize(buf.size() * 2);
     }
+}
+
+std::string readStandardInput() {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    std::string input;
+    char chunk[8192];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin)) input.append(chunk, n);
+    if (std::ferror(stdin)) throw IoError("cannot read standard input");
+    return input;
 }
 
 char pathSeparator() { return '\\'; }

@@ -305,6 +305,16 @@ TEST(RidlayoutStandardInput, EveryCommandReadsADashAndCheckReadsOnce) {
     EXPECT_EQ(shifted(tilesOf(dir.read("stdin.mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
     for (const char* command : {"import", "export", "check", "show", "stats"})
         EXPECT_TRUE(contains(runCommand({command, "--help"}).out, "- reads standard input")) << command;
+
+    // Every byte comes through as from a file: Windows' text mode would drop
+    // the carriage returns and end the input at the character of code 26.
+    for (const std::string& bytes : {twoTiles + "\r\n", twoTiles.substr(0, 30) + "\x1a" + twoTiles.substr(30)}) {
+        dir.write("same.mjo", bytes);
+        const Outcome fromFile = runCommand({"check", dir.path("same.mjo")});
+        const Outcome fromPipe = runCommand({"check", "-"}, &bytes);
+        EXPECT_EQ(fromPipe.code, fromFile.code);
+        EXPECT_EQ(fromPipe.out.substr(fromPipe.out.find(':')), fromFile.out.substr(fromFile.out.rfind(".mjo:") + 4));
+    }
 }
 
 TEST(RidlayoutEscapes, ControlCharactersOfAFileAreShownEscaped) {
