@@ -13,34 +13,47 @@ bool DeadMemory::isDead(const TileSet& position) const {
     return false;
 }
 
-void DeadMemory::rememberDead(const TileSet& position) {
+void DeadMemory::rememberDead(const TileSet& position, std::uint32_t worth) {
     if (position.empty()) return;
-    if (slots_.empty()) slots_.assign(initialSlots_, TileSet{});
-    if (2 * (used_ + 1) > slots_.size() && slots_.size() < maxSlots) grow();
-    place(position);
+    if (slots_.empty()) {
+        slots_.assign(initialSlots_, TileSet{});
+        worth_.assign(initialSlots_, 0);
+    }
+    if (2 * (used_ + 1) > slots_.size() && slots_.size() < maxSlots_) grow();
+    place(position, worth);
 }
 
-void DeadMemory::place(const TileSet& position) {
+void DeadMemory::place(const TileSet& position, std::uint32_t worth) {
     std::size_t mask = slots_.size() - 1;
-    std::size_t home = static_cast<std::size_t>(position.hash()) & mask;
-    std::size_t at = home;
+    std::size_t at = static_cast<std::size_t>(position.hash()) & mask;
+    std::size_t least = at;
     for (int probe = 0; probe < maxProbes; ++probe, at = (at + 1) & mask) {
-        if (slots_[at] == position) return;
+        if (slots_[at] == position) {
+            worth_[at] = std::max(worth_[at], worth);
+            return;
+        }
         if (slots_[at].empty()) {
             slots_[at] = position;
+            worth_[at] = worth;
             ++used_;
             return;
         }
+        if (worth_[at] < worth_[least]) least = at;
     }
-    slots_[home] = position;
+    ++forgotten_;
+    if (worth_[least] > worth) return;
+    slots_[least] = position;
+    worth_[least] = worth;
 }
 
 void DeadMemory::grow() {
     std::vector<TileSet> old(slots_.size() * 4);
+    std::vector<std::uint32_t> oldWorth(old.size(), 0);
     old.swap(slots_);
+    oldWorth.swap(worth_);
     used_ = 0;
-    for (const TileSet& s : old)
-        if (!s.empty()) place(s);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (!old[i].empty()) place(old[i], oldWorth[i]);
 }
 
 std::vector<TTile*> tilesTopLayerFirst(const TBoard& board) {

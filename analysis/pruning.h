@@ -50,27 +50,39 @@ private:
 };
 
 // The memory of dead positions, by exact key: an open-addressed table (a hash
-// collision can never pass for a match) that grows from initialSlots to a
-// fixed bound. At the bound a full neighbourhood overwrites its home entry:
-// forgetting a dead position costs time, never correctness. The empty set
-// marks a free slot, so it is never remembered.
+// collision can never pass for a match) that grows from initialSlots to
+// maxSlots, four times at a time. Each entry keeps its worth, the work its
+// proof took; at the bound a full neighbourhood gives its least worth entry up
+// for a new one worth as much or more, so what took long to prove stays and
+// forgetting costs time, never correctness. The empty set marks a free slot,
+// so it is never remembered.
 class DeadMemory {
 public:
-    explicit DeadMemory(std::size_t initialSlots) : initialSlots_(initialSlots) {}
+    static constexpr std::size_t defaultMaxSlots = std::size_t{1} << 18;
+
+    explicit DeadMemory(std::size_t initialSlots, std::size_t maxSlots = defaultMaxSlots)
+        : initialSlots_(initialSlots), maxSlots_(maxSlots) {}
 
     bool isDead(const TileSet& position) const;
-    void rememberDead(const TileSet& position);
+    void rememberDead(const TileSet& position, std::uint32_t worth = 1);
+
+    std::size_t size() const { return used_; }
+    std::int64_t forgotten() const { return forgotten_; }  // entries given up or not taken at the bound
+    // What the table holds allocated; it only grows, so this is its peak too.
+    std::size_t bytes() const { return slots_.capacity() * sizeof(TileSet) + worth_.capacity() * sizeof(std::uint32_t); }
 
 private:
-    static constexpr std::size_t maxSlots = std::size_t{1} << 18;  // 6 MiB of sets at most
     static constexpr int maxProbes = 16;
 
-    void place(const TileSet& position);
+    void place(const TileSet& position, std::uint32_t worth);
     void grow();
 
     std::size_t initialSlots_;
+    std::size_t maxSlots_;
     std::vector<TileSet> slots_;
+    std::vector<std::uint32_t> worth_;
     std::size_t used_ = 0;
+    std::int64_t forgotten_ = 0;
 };
 
 // Search indices of tiles by their address: a small open-addressed map.

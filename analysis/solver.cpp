@@ -32,7 +32,17 @@ struct Solver {
     std::vector<std::array<int, 8>> nearList;           // slots 1 to 8, -1 when empty
     std::vector<int> score;
     std::vector<std::uint8_t> height;
-    DeadMemory dead{std::size_t{1} << 12};
+    // The schedule bound's tables: per tile the lists of the tiles on it, under
+    // it, beside it on the left and on the right (-1 ends a list), the layers as
+    // ranges of indices, and scratch for each position.
+    std::vector<std::array<int, 4>> onTopList, underList;
+    std::vector<std::array<int, 2>> leftList, rightList;
+    std::vector<std::pair<int, int>> layerRanges;  // top layer first
+    std::vector<TileSet> before, after;
+    std::vector<int> earliest, latest, floorE, ceilL, countE, countL;
+    DeadMemory dead{std::size_t{1} << 12, solverMemorySlots};
+    // Classes of tiles that play alike (see findTwins), each of two or more.
+    std::vector<std::pair<TileSet, std::vector<int>>> twins;
 
     // The search's levels: the free tiles to pair, and the pairs asleep, as a
     // row of partners per tile.
@@ -62,6 +72,24 @@ struct Solver {
         nearList.resize(n);
         score.resize(n);
         height.resize(n);
+        onTopList.resize(n);
+        underList.resize(n);
+        leftList.resize(n);
+        rightList.resize(n);
+        before.resize(n);
+        after.resize(n);
+        earliest.resize(n);
+        latest.resize(n);
+        floorE.resize(n);
+        ceilL.resize(n);
+        countE.resize(n / 2 + 2);
+        countL.resize(n / 2 + 2);
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i;
+            while (j < n && tiles[j]->layer == tiles[i]->layer) ++j;
+            layerRanges.emplace_back(static_cast<int>(i), static_cast<int>(j));
+            i = j;
+        }
         std::vector<int> depth(n, 0);  // the longest chain of tiles under a tile, itself included
         for (std::size_t i = n; i-- > 0;) {
             const auto& nb = tiles[i]->neighbours;
@@ -70,6 +98,10 @@ struct Solver {
                 const TTile* t = nb[static_cast<std::size_t>(k)];
                 int j = t ? indexOf(t, byAddress) : -1;
                 if (k <= 8) nearList[i][static_cast<std::size_t>(k - 1)] = j;
+                if (k <= 2) leftList[i][static_cast<std::size_t>(k - 1)] = j;
+                else if (k <= 4) rightList[i][static_cast<std::size_t>(k - 3)] = j;
+                else if (k <= 8) underList[i][static_cast<std::size_t>(k - 5)] = j;
+                else onTopList[i][static_cast<std::size_t>(k - 9)] = j;
                 if (j < 0) continue;
                 if (k <= 2) leftOf[i].set(j);
                 else if (k <= 4) rightOf[i].set(j);
@@ -83,6 +115,7 @@ struct Solver {
             depth[i] += 1;
             score[i] = 16 * depth[i] + blocks;
         }
+        if (options.twins) findTwins();
         levels.resize(n / 2 + 2);
         for (auto& l : levels) l = std::make_unique<Level>();
         path.resize(n / 2 + 2);
@@ -151,10 +184,50 @@ struct Solver {
     // The tiles that are not loose, and how many loose ones: all that decides
     // what can still happen, since loose tiles are interchangeable.
     static_assert(solverCapacity <= TileSet::capacity - 8, "the top byte of the last word holds a count");
-    static TileSet key(const Position& p) {
+    // Within a class of twins only how many are left counts, so the key holds
+    // the first that many of the class.
+    TileSet key(const Position& p) const {
         TileSet k = p.present.without(p.loose);
+        for (const auto& [members, list] : twins) {
+            int left = (k & members).count();
+            if (left == 0 || left == static_cast<int>(list.size())) continue;
+            k = k.without(members);
+            for (int i = 0; i < left; ++i) k.set(list[static_cast<std::size_t>(i)]);
+        }
         k.w[2] |= static_cast<std::uint64_t>(p.looseCount) << 56;
         return k;
+    }
+
+    // Twins: tiles with the same tiles beside them on the left, on the right,
+    // on them and under them, and none of these relations between them. Any
+    // exchange of twins maps the board onto itself, slot sets and all, so it
+    // maps every position onto one that can be cleared exactly when it can:
+    // a position is decided by how many of each class are left, not which.
+    void findTwins() {
+        std::size_t n = tiles.size();
+        std::vector<TileSet> under(n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (int u : underList[i])
+                if (u >= 0) under[i].set(u);
+        std::vector<bool> taken(n, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (taken[i]) continue;
+            TileSet members;
+            std::vector<int> list{static_cast<int>(i)};
+            members.set(static_cast<int>(i));
+            for (std::size_t j = i + 1; j < n; ++j) {
+                if (taken[j] || leftOf[j] != leftOf[i] || rightOf[j] != rightOf[i] || onTop[j] != onTop[i] ||
+                    under[j] != under[i])
+                    continue;
+                // Not related to any member so far (the sets are shared, so one test does).
+                if (near[i].test(static_cast<int>(j)) || onTop[i].test(static_cast<int>(j)) || under[i].test(static_cast<int>(j)))
+                    continue;
+                taken[j] = true;
+                members.set(static_cast<int>(j));
+                list.push_back(static_cast<int>(j));
+            }
+            if (list.size() > 1) twins.emplace_back(members, list);
+        }
     }
 
     void report(SolverCut cut, const Position& p) const {
@@ -179,8 +252,174 @@ struct Solver {
         return best;
     }
 
+    // The schedule bound. Number the pairs still to take 1 to m (m = tiles
+    // left / 2); every clearing order gives each tile left a pair number, and
+    // these facts about it hold:
+    // - whatever rests on a tile, directly or through others, goes in an
+    //   earlier pair (the tile is not free before), so a tile has a set of
+    //   tiles that must go before it and a set that must go after it;
+    // - a tile with tiles left on both sides goes after all of one side: after
+    //   the other side's first pair when one side can go before it in time,
+    //   after all of the one side that can when the other cannot;
+    // - the tiles that must go before a tile fill at least half their count of
+    //   pairs before it, and likewise after it;
+    // - the first s pairs take 2s tiles: at most 2s can be bound to them, and
+    //   when exactly 2s are, no other tile goes among them; likewise the last s.
+    // From these each tile gets a first and a last pair it can be in, tightened
+    // in rounds. The position is dead when a tile's first comes after its last,
+    // when more tiles are bound to the first or last s pairs than they take, or
+    // when every other tile must go before or after a tile (it has no partner).
+    // The stack bound is the first of these on a single stack.
+    bool scheduleDead(const Position& p) {
+        const int m = p.count / 2;
+        auto present = [&](int j) { return j >= 0 && p.present.test(j); };
+        p.present.forEach([&](int i) {
+            floorE[static_cast<std::size_t>(i)] = 1;
+            ceilL[static_cast<std::size_t>(i)] = m;
+        });
+        for (int round = 0; round < 4; ++round) {
+            // The first pairs, from the top layer down.
+            for (auto [from, to] : layerRanges) {
+                for (int i = from; i < to; ++i) {
+                    auto k = static_cast<std::size_t>(i);
+                    if (!p.present.test(i)) continue;
+                    TileSet b;
+                    int e = floorE[k];
+                    for (int u : onTopList[k])
+                        if (present(u)) {
+                            auto ku = static_cast<std::size_t>(u);
+                            b.set(u);
+                            b = b | before[ku];
+                            e = std::max(e, earliest[ku] + 1);
+                        }
+                    before[k] = b;
+                    earliest[k] = e;
+                }
+                for (int i = from; i < to; ++i) {
+                    auto k = static_cast<std::size_t>(i);
+                    if (!p.present.test(i)) continue;
+                    TileSet sides[2];
+                    int last[2] = {0, 0};
+                    bool any[2] = {false, false};
+                    for (int side = 0; side < 2; ++side)
+                        for (int u : side == 0 ? leftList[k] : rightList[k])
+                            if (present(u)) {
+                                auto ku = static_cast<std::size_t>(u);
+                                any[side] = true;
+                                sides[side].set(u);
+                                sides[side] = sides[side] | before[ku];
+                                last[side] = std::max(last[side], earliest[ku]);
+                            }
+                    if (any[0] && any[1]) {
+                        // A side whose last tile cannot go before this tile's last pair cannot be the one.
+                        bool can[2];
+                        for (int side = 0; side < 2; ++side) can[side] = round == 0 || last[side] < latest[k];
+                        if (!can[0] && !can[1]) return true;
+                        if (can[0] && can[1]) {
+                            before[k] = before[k] | (sides[0] & sides[1]);
+                            earliest[k] = std::max(earliest[k], 1 + std::min(last[0], last[1]));
+                        } else {
+                            int side = can[0] ? 0 : 1;
+                            before[k] = before[k] | sides[side];
+                            earliest[k] = std::max(earliest[k], 1 + last[side]);
+                        }
+                    }
+                    earliest[k] = std::max(earliest[k], 1 + (before[k].count() + 1) / 2);
+                }
+            }
+            // The last pairs, from the bottom layer up.
+            std::fill(countE.begin(), countE.begin() + m + 2, 0);
+            std::fill(countL.begin(), countL.begin() + m + 2, 0);
+            for (auto r = layerRanges.rbegin(); r != layerRanges.rend(); ++r) {
+                for (int i = r->first; i < r->second; ++i) {
+                    auto k = static_cast<std::size_t>(i);
+                    if (!p.present.test(i)) continue;
+                    TileSet a;
+                    int l = ceilL[k];
+                    for (int u : underList[k])
+                        if (present(u)) {
+                            auto ku = static_cast<std::size_t>(u);
+                            a.set(u);
+                            a = a | after[ku];
+                            l = std::min(l, latest[ku] - 1);
+                        }
+                    after[k] = a;
+                    latest[k] = std::min(l, m - (a.count() + 1) / 2);
+                }
+                // A tile with one side that cannot go before it in time: all of
+                // the other side goes before it.
+                for (int i = r->first; i < r->second; ++i) {
+                    auto k = static_cast<std::size_t>(i);
+                    if (!p.present.test(i)) continue;
+                    int last[2] = {0, 0};
+                    bool any[2] = {false, false};
+                    for (int side = 0; side < 2; ++side)
+                        for (int u : side == 0 ? leftList[k] : rightList[k])
+                            if (present(u)) {
+                                any[side] = true;
+                                last[side] = std::max(last[side], earliest[static_cast<std::size_t>(u)]);
+                            }
+                    if (!any[0] || !any[1]) continue;
+                    for (int side = 0; side < 2; ++side) {
+                        if (last[1 - side] < latest[k]) continue;
+                        for (int u : side == 0 ? leftList[k] : rightList[k])
+                            if (present(u)) {
+                                auto ku = static_cast<std::size_t>(u);
+                                latest[ku] = std::min(latest[ku], latest[k] - 1);
+                            }
+                    }
+                }
+                for (int i = r->first; i < r->second; ++i) {
+                    auto k = static_cast<std::size_t>(i);
+                    if (!p.present.test(i)) continue;
+                    int e = earliest[k], l = latest[k];
+                    if (e > l) return true;
+                    // Itself is the only tile that neither goes before nor after it.
+                    if (p.present.without(before[k] | after[k]).count() < 2) return true;
+                    ++countE[static_cast<std::size_t>(e)];
+                    ++countL[static_cast<std::size_t>(l)];
+                }
+            }
+            // The first s pairs, and the last s.
+            bool tightened = false;
+            int early = 0, late = 0;
+            for (int s = 1; s <= m; ++s) {
+                early += countL[static_cast<std::size_t>(s)];
+                late += countE[static_cast<std::size_t>(m + 1 - s)];
+                if (early > 2 * s || late > 2 * s) return true;
+                if (s == m) break;
+                if (early == 2 * s)
+                    p.present.forEach([&](int i) {
+                        auto k = static_cast<std::size_t>(i);
+                        if (latest[k] > s && floorE[k] < s + 1) {
+                            floorE[k] = s + 1;
+                            tightened = true;
+                        }
+                    });
+                if (late == 2 * s)
+                    p.present.forEach([&](int i) {
+                        auto k = static_cast<std::size_t>(i);
+                        if (earliest[k] < m + 1 - s && ceilL[k] > m - s) {
+                            ceilL[k] = m - s;
+                            tightened = true;
+                        }
+                    });
+            }
+            if (!tightened) break;
+        }
+        return false;
+    }
+
+    // What the solver holds allocated, for the stats.
+    std::size_t bytes() const {
+        std::size_t n = tiles.size();
+        std::size_t perTile = 6 * sizeof(TileSet) + sizeof(std::array<int, 8>) + 4 * sizeof(std::array<int, 4>) + 8 * sizeof(int);
+        return sizeof(Solver) + dead.bytes() + levels.size() * (sizeof(Level) + n * sizeof(int)) + n * perTile;
+    }
+
     // True when the board is cleared from p; path[depth..] then holds the pairs.
     bool solve(const Position& p, int depth) {
+        const std::int64_t entered = stats.nodes;
         if (++stats.nodes > budget) {
             gaveUp = true;
             return false;
@@ -202,6 +441,11 @@ struct Solver {
         if (p.count < 2 * layerCount && 2 * longestStack(p) > p.count) {
             ++stats.stackCuts;
             report(SolverCut::stack, p);
+            return false;
+        }
+        if (options.schedule && scheduleDead(p)) {
+            ++stats.scheduleCuts;
+            report(SolverCut::schedule, p);
             return false;
         }
         Level& level = *levels[static_cast<std::size_t>(depth)];
@@ -233,6 +477,12 @@ struct Solver {
             if (options.childLookup && dead.isDead(key(c))) {
                 ++stats.remembered;
                 report(SolverCut::remembered, c);
+                // A dead child sleeps like one tried: below a later sibling
+                // this pair leads to a position below the dead one.
+                if (options.sleepSets) {
+                    level.asleep[static_cast<std::size_t>(a)].set(b);
+                    level.asleep[static_cast<std::size_t>(b)].set(a);
+                }
                 return false;
             }
             if (options.sleepSets) {
@@ -262,7 +512,7 @@ struct Solver {
             for (std::size_t i = 0; i < movers.size() && !gaveUp; ++i)
                 if (tryPair(movers[i], token)) return true;
         if (gaveUp) return false;
-        dead.rememberDead(key(p));
+        dead.rememberDead(key(p), static_cast<std::uint32_t>(std::min<std::int64_t>(stats.nodes - entered, UINT32_MAX)));
         ++stats.stored;
         return false;
     }
@@ -282,6 +532,9 @@ SearchResult solveExactly(TBoard& board, std::int64_t nodeBudget, SolverStats* s
     solver->prepare();
     Position p = solver->start();
     bool cleared = p.count % 2 == 0 && solver->solve(p, 0);
+    solver->stats.forgotten = solver->dead.forgotten();
+    solver->stats.memoryBytes = solver->bytes();
+    solver->stats.twinClasses = static_cast<int>(solver->twins.size());
     if (stats) *stats = solver->stats;
     if (cleared) {
         for (int d = 0; 2 * d < p.count; ++d) {

@@ -4,6 +4,7 @@
 // removalOrder like the randomised search (pair d at 2d-1 and 2d).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +26,10 @@ struct SolverOptions {
     // Free tiles whose neighbours are all free or gone block and free nothing:
     // they count as interchangeable tokens.
     bool looseTokens = true;
+    // A position that no order of pairs can schedule is dead (see scheduleDead).
+    bool schedule = true;
+    // Tiles that play alike count by how many are left (see findTwins).
+    bool twins = true;
 };
 
 struct SolverStats {
@@ -32,16 +37,24 @@ struct SolverStats {
     std::int64_t remembered = 0; // children skipped as remembered dead
     std::int64_t asleep = 0;     // children skipped by the sleep sets
     std::int64_t stackCuts = 0;  // positions cut by the stack bound
+    std::int64_t scheduleCuts = 0;  // positions cut by the schedule bound
     std::int64_t stored = 0;     // dead positions written to the memory
+    std::int64_t forgotten = 0;  // of those, given up or not taken at the memory's bound
+    std::size_t memoryBytes = 0; // the solver's peak: the memory, its levels and its tables
+    int twinClasses = 0;         // classes of tiles that play alike
 };
 
 // Why a position is taken as dead without entering it.
-enum class SolverCut { remembered, asleep, stack, stuck };
+enum class SolverCut { remembered, asleep, stack, stuck, schedule };
 // Called at each cut with the tiles that the position cut off still holds.
 using SolverWatcher = std::function<void(SolverCut, const std::vector<const TTile*>& remaining)>;
 
 // The largest board the solver takes; the save never asks for more.
 constexpr int solverCapacity = maxTiles;
+// The bound of its dead-position memory: 2^20 slots of 28 bytes, 28 MiB.
+// Tests and benchmarks may lower it.
+constexpr std::size_t defaultSolverMemorySlots = std::size_t{1} << 20;
+inline std::size_t solverMemorySlots = defaultSolverMemorySlots;
 
 // Answers found, unclearable, or gaveUp when more than nodeBudget positions
 // would be needed or the board holds more than solverCapacity tiles.

@@ -1,16 +1,23 @@
 // The solvability search on the boards it must answer at once. First a table
 // of the whole corpus (climbed clusters and their variants, random boards,
-// real layouts with tiles taken away or moved, crafted boards): each board's
-// answer, checked, the levels of both stages from seed 0, and the median and
+// real layouts with tiles taken away or moved, crafted boards, and the boards
+// climbed against the exact solver with the shared hard boards, alone, beside
+// loose tiles and padded to 144): each board's answer, checked, the levels of
+// both stages and the solver's peak memory from seed 0, and the median and
 // slowest of ten searches (seeds 0 to 9; the slowest also shows the machine's
 // hiccups); the floor is the mean median on the real layouts, measured in the
-// same run. Then one benchmark per board of the older set: its time is one
+// same run. Then the peak memory of the tool itself on the hard boards. Then one benchmark per board of the older set: its time is one
 // whole search, its "nodes" counter the levels of the randomised search, on
 // average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -89,6 +96,48 @@ void registerAll() {
             ->Unit(benchmark::kMicrosecond);
 }
 
+// The boards climbed against the exact solver and the shared hard boards, each
+// alone, beside 2 and 10 loose tiles, and padded to 144 with a pile aside.
+std::vector<CorpusBoard> climbedCorpus() {
+    std::vector<CorpusBoard> corpus;
+    std::vector<std::pair<std::string, Tiles>> found;
+    for (const char* folder : {RIDTOOL_SEARCH_BOARDS, RIDTOOL_HARD_BOARDS})
+        for (const auto& f : corpusFiles(folder)) found.emplace_back(f.stem().string(), readCorpusLayout(f.string()));
+    for (const auto& [name, tiles] : found) {
+        corpus.push_back({"hard " + name, tiles});
+        corpus.push_back({"hard " + name + " beside 2 loose", tiles + loose(2, 40)});
+        corpus.push_back({"hard " + name + " beside 10 loose", tiles + loose(10, 40)});
+        Tiles pile = shifted(randomPile(144 - static_cast<int>(tiles.size()), 7u, 30, 16), 24, 0);
+        Tiles padded = placeable(tiles + pile);
+        if (padded.size() % 2 != 0) padded.pop_back();
+        corpus.push_back({"hard " + name + " padded to " + std::to_string(padded.size()), padded});
+    }
+    return corpus;
+}
+
+// The peak resident memory of `ridtool generator` on the board, in KiB, and
+// whether the file was left as it was.
+std::pair<long, bool> generatorPeak(const Tiles& tiles) {
+    char dir[] = "/tmp/ridtool-bench-XXXXXX";
+    if (!mkdtemp(dir)) return {-1, false};
+    std::string file = std::string(dir) + "/a.mjo";
+    std::string text = layoutFileOf(tiles);
+    std::ofstream(file) << text;
+    pid_t child = fork();
+    if (child == 0) {
+        execl(RIDTOOL_BINARY, RIDTOOL_BINARY, "generator", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::ifstream in(file);
+    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    rmdir(dir);
+    return {usage.ru_maxrss, after == text};
+}
+
 const char* answerName(SearchResult r) {
     return r == SearchResult::found ? "found" : r == SearchResult::unclearable ? "unclearable" : "gave up";
 }
@@ -98,10 +147,11 @@ bool corpusTable() {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     std::vector<CorpusBoard> corpus = searchCorpus(true, RIDTOOL_LAYOUTS);
+    for (CorpusBoard& b : climbedCorpus()) corpus.push_back(std::move(b));
     std::printf("Corpus of %zu boards, built in %.1f s\n", corpus.size(),
                 std::chrono::duration<double>(Clock::now() - started).count());
-    std::printf("%-58s %5s %-12s %-5s %5s %8s %8s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
-                "levels2", "median us", "max us");
+    std::printf("%-58s %5s %-12s %-5s %5s %8s %8s %9s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
+                "levels2", "mem KiB", "median us", "max us");
     double floorSum = 0;
     int floorCount = 0;
     double slowest = 0, slowestMax = 0;
@@ -135,12 +185,18 @@ bool corpusTable() {
         if (b.tileCount <= 24) {
             truth = bruteForceClearable(b);
         } else {
-            truth = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
+            // The solver without its schedule bound and twins, so that the
+            // bound is judged by a walk that does not use it.
+            SolverOptions plainWalk;
+            plainWalk.schedule = plainWalk.twins = false;
+            SearchResult walked = solveExactly(b, 20'000'000, nullptr, plainWalk);
+            truth = walked == SearchResult::found;
+            consistent = walked != SearchResult::gaveUp;
             if (b.tileCount % 2 == 0 && firstStageLevels(board.tiles, 1'000'000) < 1'000'000) {
                 std::int64_t savedFirst = firstStageNodeBudget, savedAll = searchNodeBudget;
                 firstStageNodeBudget = searchNodeBudget = 1'000'000;
                 platform::randSeed = 0;
-                consistent = (findRemovalOrder(b) == SearchResult::found) == truth;
+                consistent = consistent && (findRemovalOrder(b) == SearchResult::found) == truth;
                 firstStageNodeBudget = savedFirst;
                 searchNodeBudget = savedAll;
             }
@@ -150,9 +206,10 @@ bool corpusTable() {
         allRight = allRight && right;
         std::sort(times.begin(), times.end());
         double median = (times[4] + times[5]) / 2, worst = times.back();
-        std::printf("%-58s %5d %-12s %-5s %5d %8lld %8lld %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
+        std::printf("%-58s %5d %-12s %-5s %5d %8lld %8lld %9.1f %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
                     answerName(answer), right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
-                    static_cast<long long>(first.solver.nodes), median, worst);
+                    static_cast<long long>(first.solver.nodes), static_cast<double>(first.solver.memoryBytes) / 1024, median,
+                    worst);
         if (board.family.rfind("real ", 0) == 0 && board.family.find(' ', 5) == std::string::npos) {
             floorSum += median;
             ++floorCount;
@@ -165,9 +222,30 @@ bool corpusTable() {
     }
     double floor = floorCount ? floorSum / floorCount : 0;
     std::printf("Floor (real layouts as they are, mean of the medians): %.1f us\n", floor);
-    std::printf("Slowest board: %s, median %.1f us (%.1fx the floor); slowest single search %.1f us; target 100000 us\n",
+    std::printf("Slowest board: %s, median %.1f us (%.1fx the floor); slowest single search %.1f us; target 10000 us\n",
                 slowestName.c_str(), slowest, floor > 0 ? slowest / floor : 0.0, slowestMax);
-    std::printf("Every board answered right: %s\n\n", allRight ? "yes" : "NO");
+    std::printf("Every board answered right: %s\n", allRight ? "yes" : "NO");
+    // The whole tool as the game runs it, on the hard boards alone.
+    long peak = 0;
+    bool kept = true;
+    int unclearable = 0;
+    for (const CorpusBoard& board : corpus) {
+        if (board.family.rfind("hard ", 0) != 0 || board.family.find(' ', 5) != std::string::npos) continue;
+        TBoard b;
+        build(b, board.tiles);
+        bool clearable = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
+        auto [kib, unchanged] = generatorPeak(board.tiles);
+        peak = std::max(peak, kib);
+        if (!clearable) {
+            ++unclearable;
+            kept = kept && unchanged;
+        }
+    }
+    long floorPeak = generatorPeak(readCorpusLayout(corpusFiles(RIDTOOL_LAYOUTS).at(0).string())).first;
+    std::printf("ridtool generator on the hard boards: peak resident memory %ld KiB (%ld KiB on a real layout, the floor); "
+                "%d unclearable files left as they were: %s\n\n",
+                peak, floorPeak, unclearable, kept ? "yes" : "NO");
+    allRight = allRight && kept;
     return allRight;
 }
 

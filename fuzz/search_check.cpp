@@ -45,10 +45,20 @@ void checkOrder(const TBoard& board, const std::vector<Placed>& tiles) {
 
 // Three bytes a tile: layer, column and row, on a small grid so that tiles
 // touch and stack often; a tile that overlaps one placed before is refused.
+// One or two bytes past the last tile set the first stage's budget from the
+// last of them (its low two bits: 0 none, 1 up to 63 levels, else the
+// default), so that the exact solver is fuzzed behind it too. A give-up is a
+// finding: no board of the size this target builds may make the search give up.
 void checkSearch(std::string_view bytes) {
     TBoard board;
     platform::randSeed = seedOf(bytes);
     searchNodeBudget = defaultSearchNodeBudget;
+    firstStageNodeBudget = defaultFirstStageNodeBudget;
+    if (bytes.size() % 3 != 0) {
+        const auto last = static_cast<unsigned char>(bytes.back());
+        if (last % 4 == 0) firstStageNodeBudget = 0;
+        if (last % 4 == 1) firstStageNodeBudget = last / 4;
+    }
     for (std::size_t i = 0; i + 2 < bytes.size() && static_cast<std::size_t>(board.tileCount) < maxSearchTiles; i += 3) {
         const int layer = 1 + static_cast<unsigned char>(bytes[i]) % layerCount;
         const auto x = static_cast<std::int8_t>(1 + static_cast<unsigned char>(bytes[i + 1]) % 16);
@@ -59,10 +69,15 @@ void checkSearch(std::string_view bytes) {
     const std::vector<Placed> tiles = tilesOf(board);
     const bool clearable = bruteForceClearable(board);
     checkBoard(board, true, "after the exact solver");
-    const SearchResult result = findRemovalOrder(board);
+    SearchStats stats;
+    const SearchResult result = findRemovalOrder(board, &stats);
+    const std::int64_t firstBudget = firstStageNodeBudget;
+    firstStageNodeBudget = defaultFirstStageNodeBudget;
     checkBoard(board, true, "after the search");
     require(tilesOf(board) == tiles, "the search changed the tiles");
-    if (result == SearchResult::gaveUp) return;  // the budget ran out: nothing is claimed
+    require(result != SearchResult::gaveUp, "the search gave up (first stage budget " + std::to_string(firstBudget) + ")");
+    require(stats.stage != 1 || stats.nodes <= firstBudget, "the first stage answered past its budget");
+    require(firstBudget != 0 || board.tileCount % 2 != 0 || stats.stage == 2, "the solver did not take over");
     require((result == SearchResult::found) == clearable,
             clearable ? "the search found no order for a board that can be cleared"
                       : "the search found an order for a board that cannot be cleared");

@@ -91,6 +91,10 @@ inline Tiles tower(int height, int x, int y) {
 // Seven tiles on one spot and five loose partners: the tower needs seven.
 inline Tiles towerOfSevenWithFivePartners() { return tower(7, 60, 40) + loose(5); }
 
+// One tile with two on it, on two corners across: they touch nothing beside
+// them and rest on the same tile alone, so they are twins.
+inline Tiles twinsOnOne(int x, int y) { return {{1, x, y}, {2, x - 1, y - 1}, {2, x + 1, y + 1}}; }
+
 // A stacked pair in the middle of a straight row of 2*side+1 tiles on layer 2:
 // the row comes off from both ends at once, so the pair's upper tile is freed
 // only when nothing else is left, and its lower tile is still under it.
@@ -133,6 +137,31 @@ inline Tiles randomPile(int n, std::uint32_t seed, int width = 30, int height = 
         }
     }
     return t;
+}
+
+// The tiles as an undealt layout file of the game, as the editor's save
+// leaves one for the generator to deal.
+inline std::string layoutFileOf(const Tiles& tiles) {
+    int perLayer[layerCount + 1] = {};
+    for (auto [l, x, y] : tiles) ++perLayer[l];
+    std::string file = "manual=1&v=";
+    for (int l = 1; l <= layerCount; ++l) file += (l > 1 ? "," : "") + std::to_string(perLayer[l]);
+    std::string p, xs, ys;
+    for (auto [l, x, y] : tiles) {
+        p += (p.empty() ? "" : ",") + std::to_string(l);
+        xs += (xs.empty() ? "" : ",") + std::to_string(x);
+        ys += (ys.empty() ? "" : ",") + std::to_string(y);
+    }
+    return file + "&p=" + p + "&x=" + xs + "&y=" + ys;
+}
+
+// A fixture's answer, from its first line: "# An unclearable board ..." or
+// "# A clearable board ...".
+inline bool fixtureClearable(const std::string& path) {
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    return first.find("unclearable") == std::string::npos;
 }
 
 }  // namespace searchboards

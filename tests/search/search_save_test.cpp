@@ -67,18 +67,7 @@ TEST(SearchSave, TheGeneratorAnswersEveryRealLayoutAsAProcess) {
     // The tool as the game runs it, on each real layout: written, exit 0.
     for (const auto& f : corpusFiles(RIDTOOL_LAYOUTS)) {
         SCOPED_TRACE(f.filename().string());
-        std::string file = "manual=1&v=";
-        Tiles tiles = readCorpusLayout(f.string());
-        int perLayer[8] = {};
-        for (auto [l, x, y] : tiles) ++perLayer[l];
-        for (int l = 1; l <= 7; ++l) file += (l > 1 ? "," : "") + std::to_string(perLayer[l]);
-        std::string p, xs, ys;
-        for (auto [l, x, y] : tiles) {
-            p += (p.empty() ? "" : ",") + std::to_string(l);
-            xs += (xs.empty() ? "" : ",") + std::to_string(x);
-            ys += (ys.empty() ? "" : ",") + std::to_string(y);
-        }
-        file += "&p=" + p + "&x=" + xs + "&y=" + ys;
+        std::string file = layoutFileOf(readCorpusLayout(f.string()));
         testing_support::GameFolder game;
         game.write("a.mjo", file);
         ASSERT_EQ(game.run({"generator", game.path("a.mjo").string()}), 0) << game.lastError();

@@ -57,12 +57,15 @@ struct Budgets {
 
 const std::pair<const char*, SolverOptions> optionSets[] = {
     {"all", {}},
-    {"no ordering", {false, true, true, true}},
-    {"no child lookup", {true, false, true, true}},
-    {"no sleep sets", {true, true, false, true}},
-    {"no loose tokens", {true, true, true, false}},
-    {"none", {false, false, false, false}},
+    {"no ordering", {false, true, true, true, true, true}},
+    {"no child lookup", {true, false, true, true, true, true}},
+    {"no sleep sets", {true, true, false, true, true, true}},
+    {"no loose tokens", {true, true, true, false, true, true}},
+    {"no schedule bound", {true, true, true, true, false, true}},
+    {"no twins", {true, true, true, true, true, false}},
+    {"none", {false, false, false, false, false, false}},
 };
+const SolverOptions noIdeas = optionSets[7].second;
 
 }  // namespace
 
@@ -90,25 +93,63 @@ TEST(Solver, AgreesWithBruteForceOnSmallBoards) {
 
 TEST(Solver, EveryCutIsADeadPosition) {
     // Whatever the solver skips (remembered, asleep, too tall a stack, no free
-    // pair) is shown dead by brute force; and each kind of cut happens.
+    // pair, no schedule) is shown dead by brute force; and each kind of cut
+    // happens. The schedule bound decides most of these boards at once, so
+    // they are searched without it too, for the other cuts to be met.
     std::map<SolverCut, int> seen;
     std::vector<std::string> wrong;
-    for (std::uint32_t seed = 0; seed < 600; ++seed) {
-        // Loose tiles aside give positions that differ only in loose tiles.
-        Tiles tiles = smallBoard(seed) + loose(2 * static_cast<int>(seed % 3), 30);
-        TBoard b;
-        build(b, tiles);
-        SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
-            ++seen[cut];
-            if (bruteForce(tilesOf(left)))
-                wrong.push_back("seed " + std::to_string(seed) + ": cut " + std::to_string(static_cast<int>(cut)) +
-                                " of " + std::to_string(left.size()) + " clearable tiles");
-        };
-        solveExactly(b, 10'000'000, nullptr, {}, &watch);
-    }
+    SolverOptions noSchedule;
+    noSchedule.schedule = false;
+    for (const SolverOptions& options : {SolverOptions{}, noSchedule})
+        for (std::uint32_t seed = 0; seed < 600; ++seed) {
+            // Loose tiles aside give positions that differ only in loose tiles,
+            // and two twins on one tile positions that
+            // differ only in which twin is left.
+            Tiles tiles = smallBoard(seed) + loose(2 * static_cast<int>(seed % 3), 30);
+            if (seed % 5 == 0) tiles = tiles + twinsOnOne(50, 10);
+            TBoard b;
+            build(b, tiles);
+            SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
+                ++seen[cut];
+                if (bruteForce(tilesOf(left)))
+                    wrong.push_back("seed " + std::to_string(seed) + ": cut " + std::to_string(static_cast<int>(cut)) +
+                                    " of " + std::to_string(left.size()) + " clearable tiles");
+            };
+            solveExactly(b, 10'000'000, nullptr, options, &watch);
+        }
     EXPECT_EQ(wrong, std::vector<std::string>{});
-    for (SolverCut cut : {SolverCut::remembered, SolverCut::asleep, SolverCut::stack, SolverCut::stuck})
+    for (SolverCut cut : {SolverCut::remembered, SolverCut::asleep, SolverCut::stack, SolverCut::stuck, SolverCut::schedule})
         EXPECT_GT(seen[cut], 10) << static_cast<int>(cut);
+}
+
+TEST(Solver, TwinsCountByHowManyAreLeft) {
+    // Two tiles on one, twice, beside small piles: two classes of twins or
+    // more. Positions that differ only in which twin is left share a key; the
+    // answer is the brute force's, with the schedule bound and without, and
+    // the shared keys never make the solver enter more positions.
+    for (std::uint32_t seed = 0; seed < 60; ++seed) {
+        Tiles tiles = twinsOnOne(50, 10) + twinsOnOne(60, 10) + randomPile(8 + 2 * static_cast<int>(seed % 5), seed, 4, 3);
+        if (tiles.size() % 2 != 0) tiles.pop_back();
+        bool truth = bruteForce(tiles);
+        for (bool schedule : {true, false}) {
+            SolverOptions withTwins, without;
+            withTwins.schedule = without.schedule = schedule;
+            without.twins = false;
+            SolverStats a, b;
+            TBoard b1, b2;
+            build(b1, tiles);
+            build(b2, tiles);
+            SearchResult want = truth ? SearchResult::found : SearchResult::unclearable;
+            EXPECT_EQ(solveExactly(b1, 10'000'000, &a, withTwins), want) << seed;
+            EXPECT_EQ(solveExactly(b2, 10'000'000, &b, without), want) << seed;
+            EXPECT_GE(a.twinClasses, 2) << seed;
+            EXPECT_EQ(b.twinClasses, 0) << seed;
+            EXPECT_LE(a.nodes, b.nodes) << seed;
+            if (truth) {
+                EXPECT_TRUE(replays(b1)) << seed;
+            }
+        }
+    }
 }
 
 TEST(Solver, LooseTilesCountAsTokens) {
@@ -143,7 +184,7 @@ TEST(Solver, TheMemoryTellsLooseCountsApart) {
     Tiles tiles = {{6, 2, 1}, {5, 2, 1}, {5, 3, 3}, {6, 2, 3}, {7, 1, 3}, {5, 1, 3}, {3, 2, 2}, {7, 1, 1}, {4, 2, 2},
                    {7, 3, 2}, {1, 3, 1}, {1, 1, 1}, {1, 2, 3}, {2, 1, 1}, {2, 3, 2}, {2, 1, 3}, {1, 30, 1}, {1, 33, 1}};
     ASSERT_TRUE(bruteForce(tiles));
-    for (SolverOptions options : {SolverOptions{false, true, false, true}, SolverOptions{}}) {
+    for (SolverOptions options : {SolverOptions{false, true, false, true, true, true}, SolverOptions{}}) {
         TBoard b;
         build(b, tiles);
         EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, options), SearchResult::found);
@@ -161,7 +202,7 @@ TEST(Solver, SparesWorkOnHardBoards) {
         build(b1, tiles);
         build(b2, tiles);
         SearchResult r1 = solveExactly(b1, 10'000'000, &all);
-        SearchResult r2 = solveExactly(b2, 10'000'000, &none, optionSets[5].second);
+        SearchResult r2 = solveExactly(b2, 10'000'000, &none, noIdeas);
         EXPECT_EQ(r1, r2);
         EXPECT_EQ(r1 == SearchResult::found, bruteForce(tiles));
         EXPECT_LT(all.nodes, none.nodes);
@@ -213,7 +254,7 @@ TEST(SearchStages, RealLayoutsStayWithTheFirstStage) {
 TEST(SearchStages, TheLastBoundStopsTheSolverToo) {
     // The first stage stops at 3 levels, the solver at the rest of 6: neither
     // answers; the order and the flags stay as after a failed search.
-    for (const Tiles& tiles : {revisitingFourteen(), deadCoreOfEight(), climbedThirtySix()}) {
+    for (const Tiles& tiles : {revisitingFourteen(), climbedTwentyEight(), climbedThirtySix()}) {
         TBoard b;
         build(b, tiles);
         auto before = b.removalOrder;
