@@ -57,7 +57,11 @@ TEST(RidlayoutExport, KMahjonggAndGnomeRoundTripsGiveTheSameBoards) {
             const std::string file = out.path(stem + (gnome ? ".map" : ".layout"));
             const Outcome r = runCommand({"export", first.path(mjo), "--format", format, "-o", file});
             ASSERT_EQ(r.code, 0) << r.err;
-            EXPECT_EQ(r.out, first.path(mjo) + ": wrote " + file + "\n");
+            // Under wine the files are named as Windows names them.
+            if (!underWindows()) {
+                EXPECT_EQ(r.out, first.path(mjo) + ": wrote " + file + "\n");
+            }
+            EXPECT_TRUE(r.out.ends_with(".layout\n") || r.out.ends_with(".map\n")) << r.out;
             back.push_back(file);
         }
         if (gnome && underWindows()) continue;  // the Windows build reads no XML maps

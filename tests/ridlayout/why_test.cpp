@@ -225,12 +225,15 @@ TEST(RidlayoutWhy, WhyCheckImportAndShowSayIt) {
     EXPECT_EQ(why.err, "");
     const std::vector<std::string> said = lines(why.out);
     ASSERT_EQ(said.size(), 6u) << why.out;
-    EXPECT_EQ(said[0], in.path("pile.txt") + ": cannot be cleared in pairs of free tiles; at best 2 of its 4 tiles are left");
+    // Under wine the files are named as Windows names them: only the ends compare.
+    EXPECT_TRUE(said[0].ends_with("pile.txt: cannot be cleared in pairs of free tiles; at best 2 of its 4 tiles are left"))
+        << said[0];
     EXPECT_EQ(said[1], "  left (layer column row): 2 3 1, 1 3 1");
     EXPECT_TRUE(said[2].starts_with("  a pile of 2, 2 3 1 on 1 3 1")) << said[2];
     EXPECT_EQ(said[3], "  at the start 2 3 1 was held between 2 1 1 and 2 5 1");
-    EXPECT_EQ(said[4], in.path("odd.txt") + ": cannot be cleared: 3 tiles, an odd number, so one is always left over");
-    EXPECT_EQ(said[5], in.path("fine.txt") + ": can be cleared in pairs of free tiles");
+    EXPECT_TRUE(said[4].ends_with("odd.txt: cannot be cleared: 3 tiles, an odd number, so one is always left over"))
+        << said[4];
+    EXPECT_TRUE(said[5].ends_with("fine.txt: can be cleared in pairs of free tiles")) << said[5];
     const Outcome fine = runCommand({"why", "-"}, &pile);
     EXPECT_EQ(fine.code, 1);
     EXPECT_TRUE(fine.out.starts_with("standard input: cannot be cleared")) << fine.out;
