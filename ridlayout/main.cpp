@@ -7,7 +7,8 @@
 #include "ridlayout/sources.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"ridlayout: check, preview, import and export layout files (.mjo) of Rid Oruvu"};
+    CLI::App app{
+        "ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu"};
     app.require_subcommand(1);
 
     std::vector<std::string> files;
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> checked;
     CLI::App* check = app.add_subcommand(
-        "check", "Verify .mjo files section by section and replay their removal order; one line per file");
+        "check",
+        "Verify .mjo files section by section and replay their removal order; one line per file, which for a "
+        "faulty file also says why its board cannot be cleared, or that only its order is wrong");
     check->add_option("FILE", checked, "The .mjo files, each read once; - reads standard input")->required();
 
     std::vector<std::string> asked;
