@@ -1,5 +1,6 @@
 #include "ridlayout/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -10,11 +11,13 @@
 #include "platform/os/paths.h"
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
+#include "ridlayout/export.h"
 #include "ridlayout/files.h"
 #include "ridlayout/names.h"
 #include "ridlayout/picture.h"
 #include "ridlayout/sources.h"
 #include "ridlayout/stats.h"
+#include "ridlayout/why.h"
 
 namespace ridlayout {
 
@@ -129,6 +132,20 @@ struct MjoFile {
     bool dealt = false;
 };
 
+// The positions alone.
+std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
+    std::vector<Tile> out;
+    for (const PlacedTile& t : tiles) out.push_back({t.layer, t.x, t.y});
+    return out;
+}
+
+// Why a board cannot be cleared, as one line: the sentences joined.
+std::string knotInOneLine(const Knot& knot) {
+    std::string line;
+    for (const std::string& s : explain(knot)) line += (line.empty() ? "" : "; ") + s;
+    return line;
+}
+
 // Reads as the game does; on failure says why.
 bool readMjo(const std::string& path, MjoFile& out) {
     const std::string label = labelOf(path);
@@ -164,6 +181,25 @@ bool readMjo(const std::string& path, MjoFile& out) {
         error(label + ": " + e.what());
     }
     return false;
+}
+
+// The tiles of a file the game can read, quietly.
+bool placedTiles(const std::string& path, MjoFile& out) {
+    try {
+        const std::string bytes = readInput(path);
+        LayoutReader reader(bytes);
+        if (reader.readHeader() != "manual=") return false;
+        reader.readChar();
+        LayoutSections file;
+        readLayoutSections(reader, file);
+        if (!file.complete || !file.usable()) return false;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
+            out.tiles.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
+                                 static_cast<std::int8_t>(file.rows[k]), 0});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // One import run: the files it wrote, and its figures for the summary.
@@ -222,7 +258,12 @@ private:
             switch (composeLayout(board, options_.deal, text)) {
                 case LayoutProblem::none: break;
                 case LayoutProblem::tileCount: why = "a tile count the game does not take"; break;
-                case LayoutProblem::unclearable: why = "the board cannot be cleared in pairs of free tiles"; break;
+                case LayoutProblem::unclearable: {
+                    const Knot knot = findKnot(layout.tiles);
+                    why = knot.verdict == Knot::Verdict::gaveUp ? "the board cannot be cleared in pairs of free tiles"
+                                                                : "the board " + knotInOneLine(knot);
+                    break;
+                }
                 case LayoutProblem::gaveUp:
                     why = "the search gave up before it found an order of removal or proved there is none";
                     break;
@@ -284,15 +325,61 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
     return run.summary(files.size());
 }
 
-int exportLayout(const std::string& file) {
+namespace {
+
+// Why show or export must not write there; empty when it may. Any file that
+// the game's reader takes for a layout file is kept, whatever its name: so
+// also the input, however the path names it.
+std::string keepsFile(const std::string& target, const std::string& input, const std::string& command) {
+    if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
+    if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
+        return command + " never writes over a layout file (.mjo)";
+    if (target == input) return command + " never writes over the layout it reads";
+    if (!exists(target)) return {};
+    try {
+        if (readInput(target).rfind("manual=", 0) == 0) return "it is a layout file, which show never writes over";
+    } catch (const platform::IoError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+int exportLayout(const std::string& file, const std::string& format, const std::string& target) {
+    const std::string out = isStandardInput(target) ? std::string() : target;
+    if (format != "text" && format != "kmahjongg" && format != "gnome") {
+        error("--format " + format + ": not a format export writes (text, kmahjongg, gnome)");
+        return 2;
+    }
+    if (!out.empty())
+        if (const std::string why = keepsFile(out, file, "export"); !why.empty()) {
+            error(out + ": refused: " + why);
+            return 1;
+        }
     MjoFile mjo;
     if (!readMjo(file, mjo)) return 1;
     const std::string name = isStandardInput(file) ? labelOf(file) : platform::extractFileName(file);
-    std::string out = "# " + shown(name) + ": " + counted(mjo.tiles.size(), "tile") +
-                      "; one tile a line: layer column row\n";
-    for (const PlacedTile& t : mjo.tiles)
-        out += std::to_string(t.layer) + " " + std::to_string(t.x) + " " + std::to_string(t.y) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::string text;
+    if (format == "kmahjongg") {
+        text = kmahjonggLayout(positionsOf(mjo.tiles), stem(file));
+    } else if (format == "gnome") {
+        text = gnomeMap(positionsOf(mjo.tiles), stem(file));
+    } else {
+        text = "# " + shown(name) + ": " + counted(mjo.tiles.size(), "tile") + "; one tile a line: layer column row\n";
+        for (const PlacedTile& t : mjo.tiles)
+            text += std::to_string(t.layer) + " " + std::to_string(t.x) + " " + std::to_string(t.y) + "\n";
+    }
+    if (out.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    try {
+        writeOutput(out, text);
+    } catch (const std::exception& e) {
+        error(out + ": " + e.what());
+        return 1;
+    }
+    std::printf("%s: wrote %s\n", shown(labelOf(file)).c_str(), shown(out).c_str());
     return 0;
 }
 
@@ -313,39 +400,30 @@ int checkLayouts(const std::vector<std::string>& files) {
         std::string line = labelOf(path) + ": FAULTY: " + describe(faults[0]);
         for (std::size_t i = 1; i < faults.size() && i < 3; ++i) line += "; " + describe(faults[i]);
         if (faults.size() > 3) line += "; and " + std::to_string(faults.size() - 3) + " more";
+        // A faulty file whose tiles the game places: is its board the trouble?
+        MjoFile mjo;
+        const bool badOrder = std::any_of(faults.begin(), faults.end(),
+                                          [](const Fault& f) { return f.section == "removal order"; });
+        if (placedTiles(path, mjo) && mjo.tiles.size() >= 2 && mjo.tiles.size() <= maxTiles) {
+            const Knot knot = findKnot(positionsOf(mjo.tiles));
+            if (knot.verdict == Knot::Verdict::odd || knot.verdict == Knot::Verdict::stuck)
+                line += "; the board " + knotInOneLine(knot);
+            else if (knot.verdict == Knot::Verdict::clearable && badOrder)
+                line += "; the board can be cleared in another order (import its tiles again to write one)";
+        }
         std::printf("%s\n", shown(line).c_str());
     }
     return faulty ? 1 : 0;
 }
 
-namespace {
-
-// Why show must not write its picture there; empty when it may. Any file that
-// the game's reader takes for a layout file is kept, whatever its name: so
-// also the input, however the path names it.
-std::string keepsFile(const std::string& target, const std::string& input) {
-    if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
-    if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
-        return "show never writes over a layout file (.mjo)";
-    if (target == input) return "show never writes over the layout it reads";
-    if (!exists(target)) return {};
-    try {
-        if (readInput(target).rfind("manual=", 0) == 0) return "it is a layout file, which show never writes over";
-    } catch (const platform::IoError&) {
-    }
-    return {};
-}
-
-}  // namespace
-
-int showLayout(const std::string& file, const std::string& png, bool order) {
+int showLayout(const std::string& file, const std::string& png, bool order, bool stuck) {
     if (png.empty() && isStandardInput(file)) {
         error("standard input: name the picture with -o when the layout comes from standard input");
         return 1;
     }
     const std::string target =
         png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
-    if (const std::string why = keepsFile(target, file); !why.empty()) {
+    if (const std::string why = keepsFile(target, file, "show"); !why.empty()) {
         error(target + ": refused: " + why);
         return 1;
     }
@@ -356,8 +434,24 @@ int showLayout(const std::string& file, const std::string& png, bool order) {
         const PlacedTile& t = mjo.tiles[k];
         tiles.push_back({t.layer, t.x, t.y, order ? static_cast<int>(k / 2 + 1) : t.face});
     }
+    std::vector<char> marked;
+    std::string legend;
+    if (stuck) {
+        const Knot knot = findKnot(positionsOf(mjo.tiles));
+        marked.assign(tiles.size(), 0);
+        if (knot.verdict == Knot::Verdict::stuck) {
+            for (std::size_t k = 0; k < tiles.size(); ++k)
+                for (const Tile& t : knot.left)
+                    if (t == Tile{tiles[k].layer, tiles[k].x, tiles[k].y}) marked[k] = 1;
+            legend = "STUCK: THE " + std::to_string(knot.left.size()) + " TILES LEFT AT BEST (RIDLAYOUT WHY)";
+        } else {
+            legend = knot.verdict == Knot::Verdict::clearable ? "NOTHING STUCK: IT CAN BE CLEARED"
+                     : knot.verdict == Knot::Verdict::odd     ? "AN ODD NUMBER OF TILES: ONE IS ALWAYS LEFT"
+                                                              : "THE SEARCH GAVE UP: NOTHING MARKED";
+        }
+    }
     try {
-        writeOutput(target, encodePng(drawLayout(tiles)));
+        writeOutput(target, encodePng(stuck ? drawLayout(tiles, marked, legend) : drawLayout(tiles)));
     } catch (const std::exception& e) {
         error(target + ": " + e.what());
         return 1;
@@ -366,23 +460,103 @@ int showLayout(const std::string& file, const std::string& png, bool order) {
     return 0;
 }
 
-int layoutStats(const std::string& file) {
-    MjoFile mjo;
-    if (!readMjo(file, mjo)) return 1;
-    int perLayer[layerCount + 1] = {};
-    for (const PlacedTile& t : mjo.tiles) ++perLayer[t.layer];
-    std::string layers;
-    for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
-    std::printf("%s: %s\n", shown(labelOf(file)).c_str(), counted(mjo.tiles.size(), "tile").c_str());
-    std::printf("tiles per layer (1 to 7): %s\n", layers.c_str());
-    std::printf("free at the start: %d\n", freeAtStart(mjo.tiles));
-    if (mjo.dealt) {
-        const double share = clearedShare(mjo.tiles);
-        std::printf("cleared by random play: %.1f%% of %d plays\n", share * 100, difficultyPlays);
-    } else {
-        std::printf("cleared by random play: no deal in the file\n");
+namespace {
+
+std::string percent(double share) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f%%", share * 100);
+    return buffer;
+}
+
+std::string figure(const char* what, const Percentile& p) {
+    return std::string(what) + " " + percent(p.value) + " (95% range " + percent(p.low) + " to " + percent(p.high) + ")";
+}
+
+// What `why` tells of one layout, its positions within the game's limits.
+bool explainOne(const std::string& label, const std::vector<Tile>& tiles) {
+    const Knot knot = findKnot(tiles);
+    const std::vector<std::string> lines = explain(knot);
+    std::printf("%s: %s\n", shown(label).c_str(), shown(lines[0]).c_str());
+    for (std::size_t k = 1; k < lines.size(); ++k) std::printf("  %s\n", shown(lines[k]).c_str());
+    return knot.verdict == Knot::Verdict::clearable;
+}
+
+}  // namespace
+
+int explainLayouts(const std::vector<std::string>& files) {
+    bool all = true;
+    for (const std::string& path : files) {
+        const std::string label = labelOf(path);
+        std::string bytes;
+        try {
+            bytes = readInput(path);
+        } catch (const platform::IoError&) {
+            error(label + ": cannot open the file");
+            all = false;
+            continue;
+        }
+        if (bytes.rfind("manual=", 0) == 0) {
+            MjoFile mjo;
+            all = readMjo(path, mjo) && explainOne(label, positionsOf(mjo.tiles)) && all;
+            continue;
+        }
+        // A layout an author brings: as import would take it.
+        SourceFile source = parseSource(bytes);
+        if (!source.fault.empty()) {
+            error(label + ": " + source.fault);
+            all = false;
+            continue;
+        }
+        for (SourceLayout& layout : source.layouts) {
+            const std::string where = source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
+            std::string why = layout.fault.empty() ? refusal(layout) : layout.fault;
+            if (!why.empty()) {
+                error(where + ": " + why);
+                all = false;
+                continue;
+            }
+            all = explainOne(where, layout.tiles) && all;
+        }
     }
-    return 0;
+    return all ? 0 : 1;
+}
+
+int layoutStats(const std::vector<std::string>& files, const StatsOptions& options) {
+    bool all = true;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string& file = files[f];
+        MjoFile mjo;
+        if (!readMjo(file, mjo)) {
+            all = false;
+            continue;
+        }
+        if (f > 0) std::printf("\n");
+        int perLayer[layerCount + 1] = {};
+        for (const PlacedTile& t : mjo.tiles) ++perLayer[t.layer];
+        std::string layers;
+        for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
+        std::printf("%s: %s\n", shown(labelOf(file)).c_str(), counted(mjo.tiles.size(), "tile").c_str());
+        std::printf("tiles per layer (1 to 7): %s\n", layers.c_str());
+        std::printf("free at the start: %d\n", freeAtStart(mjo.tiles));
+        const Difficulty d = measureDifficulty(mjo.tiles, {options.deals, options.plays, options.seed, 0});
+        if (!d.dealt) {
+            const Knot knot = findKnot(positionsOf(mjo.tiles));
+            std::printf("cleared by random play: no figure, the game cannot deal it: the board %s\n",
+                        shown(knotInOneLine(knot)).c_str());
+            all = false;
+            continue;
+        }
+        std::printf("cleared by random play, over %s of %s each as the game deals them (seed %u):\n",
+                    counted(static_cast<std::size_t>(d.deals), "deal").c_str(),
+                    counted(static_cast<std::size_t>(d.plays), "play").c_str(), options.seed);
+        std::printf("  %s\n  %s\n  %s\n", figure("median", d.median).c_str(),
+                    figure("10th percentile", d.p10).c_str(), figure("90th percentile", d.p90).c_str());
+        std::printf("  one deal's share is measured to within %.1f points (95%%)\n", d.playMargin * 100);
+        if (d.own)
+            std::printf("  this file's deal: %s, more than %.0f%% of the deals\n", percent(*d.own).c_str(),
+                        d.ownBelow * 100);
+    }
+    return all ? 0 : 1;
 }
 
 }  // namespace ridlayout

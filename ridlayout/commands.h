@@ -16,9 +16,18 @@ struct ImportOptions {
 };
 
 int importLayouts(const std::vector<std::string>& files, const ImportOptions& options);
-int exportLayout(const std::string& file);
+// format: "text" (layer column row lines), "kmahjongg" or "gnome"; out: a
+// file, or empty for standard output.
+int exportLayout(const std::string& file, const std::string& format = "text", const std::string& out = {});
 int checkLayouts(const std::vector<std::string>& files);
-int showLayout(const std::string& file, const std::string& png, bool order);
-int layoutStats(const std::string& file);
+int showLayout(const std::string& file, const std::string& png, bool order, bool stuck = false);
+int explainLayouts(const std::vector<std::string>& files);
+
+struct StatsOptions {
+    int deals = 50;
+    int plays = 200;
+    std::uint32_t seed = 1;
+};
+int layoutStats(const std::vector<std::string>& files, const StatsOptions& options = {});
 
 }  // namespace ridlayout

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     for (std::string& a : arguments) argp.push_back(a.data());
     argp.push_back(nullptr);
 
-    CLI::App app{"ridlayout: check, preview, import and export layout files (.mjo) of Rid Oruvu"};
+    CLI::App app{
+        "ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu"};
     app.require_subcommand(1);
 
     std::vector<std::string> files;
@@ -45,17 +46,36 @@ int main(int argc, char** argv) {
         import->add_option("--seed", seed, "Seed of the search and the deal (default: the clock)");
 
     std::string file;
-    CLI::App* exporter =
-        app.add_subcommand("export", "Print the tiles of a .mjo file as plain text, in the file's order");
+    std::string format = "text", exportTo;
+    CLI::App* exporter = app.add_subcommand(
+        "export",
+        "Write the tiles of a .mjo file as plain text (\"layer column row\" lines, in the file's order), as a "
+        "KMahjongg .layout (v1.1) or as a GNOME Mahjongg map file of one map named after the file; import reads "
+        "each back as the same board. On standard output unless -o names a file");
     exporter->add_option("FILE", file, "The .mjo file; - reads standard input")->required();
+    exporter->add_option("--format", format, "text (the default), kmahjongg or gnome")
+        ->check(CLI::IsMember({"text", "kmahjongg", "gnome"}));
+    exporter->add_option("-o,--output", exportTo,
+                         "The file to write, replaced whole; never the input, a .mjo file or another layout file");
 
     std::vector<std::string> checked;
     CLI::App* check = app.add_subcommand(
-        "check", "Verify .mjo files section by section and replay their removal order; one line per file");
+        "check",
+        "Verify .mjo files section by section and replay their removal order; one line per file, which for a "
+        "faulty file also says why its board cannot be cleared, or that only its order is wrong");
     check->add_option("FILE", checked, "The .mjo files, each read once; - reads standard input")->required();
 
+    std::vector<std::string> asked;
+    CLI::App* why = app.add_subcommand(
+        "why",
+        "Say whether each layout can be cleared in pairs of free tiles, and if not, why: an odd number of tiles, "
+        "or the position with the fewest tiles left that the exact search reaches, those tiles (layer column row) "
+        "and what holds them. Exit code 1 when one cannot be cleared");
+    why->add_option("FILE", asked, "The .mjo files, or layouts in a format import reads; - reads standard input")
+        ->required();
+
     std::string png;
-    bool order = false;
+    bool order = false, stuck = false;
     CLI::App* show = app.add_subcommand(
         "show",
         "Draw a .mjo file as a PNG picture, faces numbered when dealt. It never writes over its input, "
@@ -63,11 +83,23 @@ int main(int argc, char** argv) {
     show->add_option("FILE", file, "The .mjo file; - reads standard input (then -o is needed)")->required();
     show->add_option("-o,--output", png, "The picture to write (default: FILE with .png)");
     show->add_flag("--order", order, "Number each tile with the pair of the removal order that takes it off");
+    show->add_flag("--stuck", stuck,
+                   "Hatch the tiles that ridlayout why reports as left at best, with a legend line under the picture");
 
+    std::vector<std::string> measured;
+    ridlayout::StatsOptions statsOptions;
     CLI::App* stats = app.add_subcommand(
         "stats",
-        "Tiles per layer, tiles free at the start, and for a dealt file the share of random plays that clear it");
-    stats->add_option("FILE", file, "The .mjo file; - reads standard input")->required();
+        "Tiles per layer, tiles free at the start, and how hard it plays: the layout dealt many times as the "
+        "game deals it, each deal played many times at random (each move a random pair of free tiles whose faces "
+        "match), the median, 10th and 90th percentile of the share of plays that clear a deal, each with its 95% "
+        "range; for a dealt file also where its own deal falls. A random player is not a person: compare layouts, "
+        "do not read it as a player's chance");
+    stats->add_option("FILE", measured, "The .mjo files, dealt or not; - reads standard input")->required();
+    stats->add_option("--deals", statsOptions.deals, "Deals to make (default 50)")->check(CLI::Range(1, 100000));
+    stats->add_option("--plays", statsOptions.plays, "Random plays of each deal (default 200)")
+        ->check(CLI::Range(1, 1000000));
+    stats->add_option("--seed", statsOptions.seed, "Seed of the deals and the plays (default 1)");
 
     try {
         app.parse(static_cast<int>(arguments.size()), argp.data());
@@ -84,10 +116,11 @@ int main(int argc, char** argv) {
             if (*seedOption) importOptions.seed = seed;
             return ridlayout::importLayouts(files, importOptions);
         }
-        if (*exporter) return ridlayout::exportLayout(file);
+        if (*exporter) return ridlayout::exportLayout(file, format, exportTo);
         if (*check) return ridlayout::checkLayouts(checked);
-        if (*show) return ridlayout::showLayout(file, png, order);
-        return ridlayout::layoutStats(file);
+        if (*why) return ridlayout::explainLayouts(asked);
+        if (*show) return ridlayout::showLayout(file, png, order, stuck);
+        return ridlayout::layoutStats(measured, statsOptions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ridlayout: %s\n", e.what());
         return 1;

@@ -22,6 +22,12 @@ constexpr int pictureDepth = 5;
 constexpr int pictureMargin = 10;
 
 Image drawLayout(const std::vector<PictureTile>& tiles);
+// The same with the tiles of `marked` (one flag per tile) hatched in black
+// inside a black and white outline, and a legend line of `legend` (capitals,
+// digits, spaces and . , : ( ) -) under the picture, beside a hatched sample.
+Image drawLayout(const std::vector<PictureTile>& tiles, const std::vector<char>& marked, const std::string& legend);
+// The height of the legend band that the marked picture adds at its foot.
+constexpr int pictureLegend = 30;
 
 // Where the face of a tile starts in the picture of those tiles (for tests).
 void faceOrigin(const std::vector<PictureTile>& tiles, const PictureTile& t, int& left, int& top);

@@ -1,75 +1,288 @@
 #include "ridlayout/stats.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 
+#if defined(_GLIBCXX_HAS_GTHREADS) || !defined(__GLIBCXX__)
+#include <thread>
+#define RIDLAYOUT_THREADS 1
+#endif
+
 #include "board/board.h"
+#include "layoutfile/sections.h"
+#include "platform/os/random.h"
 #include "ridlayout/check.h"
 
 namespace ridlayout {
 
 namespace {
 
-// The tiles placed as the game's load places them, each with its face.
+// The tiles placed as the game's load places them, in the file's order.
 struct Loaded {
     TBoard board;
-    std::map<const TTile*, int> face;
+    std::vector<const TTile*> tiles;
+    std::vector<int> faces;
 
-    explicit Loaded(const std::vector<PlacedTile>& tiles) {
-        for (const PlacedTile& t : tiles) {
+    explicit Loaded(const std::vector<PlacedTile>& placed) {
+        for (const PlacedTile& t : placed) {
             TLayer& layer = *board.layer(t.layer);
             const int before = layer.tileCount;
             addTile(board, static_cast<std::int8_t>(t.x), static_cast<std::int8_t>(t.y), layer);
             if (layer.tileCount == before) continue;  // refused as the game refuses it
-            TTile* last = layer.tiles;
+            const TTile* last = layer.tiles;
             while (last->next) last = last->next;
-            face[last] = t.face;
+            tiles.push_back(last);
+            faces.push_back(t.face);
         }
-    }
-
-    std::vector<TTile*> freeTiles() const {
-        std::vector<TTile*> out;
-        for (TLayer* l = board.firstLayer; l; l = l->above)
-            for (TFreeNode* f = l->freeTiles; f; f = f->next) out.push_back(f->tile);
-        return out;
-    }
-
-    void take(TTile* t) {
-        board.currentLayer = t->layer;
-        board.cursorCell = {t->x, t->y};
-        removeTileAtCursor(board);
     }
 };
 
+// Faces that may pair share a group: each face alone, the two groups of four.
+int groupOf(int face) { return face >= 35 && face <= 38 ? 35 : face >= 39 && face <= 42 ? 39 : face; }
+constexpr int groups = 256;
+
+// The board's links as indices, for plays that do nothing but take pairs off.
+class Player {
+public:
+    explicit Player(const std::vector<PlacedTile>& dealt) {
+        const Loaded loaded(dealt);
+        const std::size_t n = loaded.tiles.size();
+        std::map<const TTile*, int> index;
+        for (std::size_t i = 0; i < n; ++i) index[loaded.tiles[i]] = static_cast<int>(i);
+        links_.resize(n);
+        group_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            group_[i] = groupOf(loaded.faces[i]) & (groups - 1);
+            for (int k = 1; k <= 12; ++k)
+                if (const TTile* t = loaded.tiles[i]->neighbours[static_cast<std::size_t>(k)])
+                    links_[i].slot[static_cast<std::size_t>(k)] = index.at(t);
+        }
+    }
+
+    bool play(std::mt19937_64& rng) {
+        const int n = static_cast<int>(links_.size());
+        present_.assign(static_cast<std::size_t>(n), 1);
+        free_.clear();
+        at_.assign(static_cast<std::size_t>(n), -1);
+        for (int i = 0; i < n; ++i)
+            if (isFree(i)) list(i);
+        int left = n;
+        while (left > 0) {
+            std::array<int, groups> count{};
+            for (int t : free_) ++count[static_cast<std::size_t>(group_[static_cast<std::size_t>(t)])];
+            std::uint64_t pairs = 0;
+            for (int c : count) pairs += static_cast<std::uint64_t>(c) * (c - 1) / 2;
+            if (pairs == 0) break;
+            std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(0, pairs - 1)(rng);
+            int g = 0;
+            for (;; ++g) {
+                const std::uint64_t here = static_cast<std::uint64_t>(count[static_cast<std::size_t>(g)]) *
+                                           (count[static_cast<std::size_t>(g)] - 1) / 2;
+                if (r < here) break;
+                r -= here;
+            }
+            members_.clear();
+            for (int t : free_)
+                if (group_[static_cast<std::size_t>(t)] == g) members_.push_back(t);
+            // The r-th pair i < j of the group's free tiles.
+            std::size_t i = 0;
+            while (r >= members_.size() - 1 - i) r -= members_.size() - 1 - i++;
+            take(members_[i], members_[i + 1 + static_cast<std::size_t>(r)]);
+            left -= 2;
+        }
+        return left == 0;
+    }
+
+private:
+    struct Links {
+        std::array<int, 13> slot;  // 1-4 beside, 5-8 under, 9-12 on it; -1 empty
+        Links() { slot.fill(-1); }
+    };
+
+    bool there(int t) const { return t >= 0 && present_[static_cast<std::size_t>(t)]; }
+    bool isFree(int t) const {
+        const auto& s = links_[static_cast<std::size_t>(t)].slot;
+        if (there(s[9]) || there(s[10]) || there(s[11]) || there(s[12])) return false;
+        return (!there(s[1]) && !there(s[2])) || (!there(s[3]) && !there(s[4]));
+    }
+    void list(int t) {
+        at_[static_cast<std::size_t>(t)] = static_cast<int>(free_.size());
+        free_.push_back(t);
+    }
+    void unlist(int t) {
+        const int k = at_[static_cast<std::size_t>(t)];
+        if (k < 0) return;
+        free_[static_cast<std::size_t>(k)] = free_.back();
+        at_[static_cast<std::size_t>(free_.back())] = k;
+        free_.pop_back();
+        at_[static_cast<std::size_t>(t)] = -1;
+    }
+    void take(int a, int b) {
+        for (int t : {a, b}) {
+            present_[static_cast<std::size_t>(t)] = 0;
+            unlist(t);
+        }
+        // Only tiles beside or under a taken tile can become free.
+        for (int t : {a, b})
+            for (int k = 1; k <= 8; ++k) {
+                const int u = links_[static_cast<std::size_t>(t)].slot[static_cast<std::size_t>(k)];
+                if (there(u) && at_[static_cast<std::size_t>(u)] < 0 && isFree(u)) list(u);
+            }
+    }
+
+    std::vector<Links> links_;
+    std::vector<int> group_;
+    std::vector<char> present_;
+    std::vector<int> free_, at_, members_;
+};
+
+// Seeds of the plays of one deal, apart for every deal and every seed.
+std::uint64_t playSeed(std::uint32_t seed, int deal) {
+    std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32 | static_cast<std::uint32_t>(deal)) + 0x9E3779B97F4A7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+// One deal as the generator makes it: the game's save, read back as the game
+// reads the file it wrote. False when the board cannot be dealt.
+bool dealOnce(const std::vector<PlacedTile>& tiles, std::vector<PlacedTile>& dealt) {
+    TBoard board;
+    for (const PlacedTile& t : tiles)
+        addTile(board, static_cast<std::int8_t>(t.x), static_cast<std::int8_t>(t.y), *board.layer(t.layer));
+    std::string text;
+    if (composeLayout(board, true, text) != LayoutProblem::none) return false;
+    LayoutReader reader(text);
+    reader.readHeader();
+    reader.readChar();
+    LayoutSections file;
+    readLayoutSections(reader, file);
+    dealt.clear();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
+        dealt.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
+                         static_cast<std::int8_t>(file.rows[k]), file.faces[k]});
+    return true;
+}
+
+// P(B <= k) for B of the binomial distribution of n trials of probability q.
+double binomialAtMost(int k, int n, double q) {
+    if (k < 0) return 0;
+    if (k >= n) return 1;
+    double sum = 0;
+    for (int i = 0; i <= k; ++i)
+        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) + i * std::log(q) +
+                        (n - i) * std::log1p(-q));
+    return std::min(sum, 1.0);
+}
+
+void runAll(int jobs, int threads, const std::function<void(int)>& job) {
+#ifdef RIDLAYOUT_THREADS
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, jobs);
+    if (threads > 1) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> pool;
+        for (int k = 0; k < threads; ++k)
+            pool.emplace_back([&] {
+                for (int j; (j = next++) < jobs;) job(j);
+            });
+        for (std::thread& t : pool) t.join();
+        return;
+    }
+#else
+    (void)threads;
+#endif
+    for (int j = 0; j < jobs; ++j) job(j);
+}
+
 }  // namespace
 
-int freeAtStart(const std::vector<PlacedTile>& tiles) { return static_cast<int>(Loaded(tiles).freeTiles().size()); }
+int freeAtStart(const std::vector<PlacedTile>& tiles) {
+    const Loaded loaded(tiles);
+    int n = 0;
+    for (TLayer* l = loaded.board.firstLayer; l; l = l->above)
+        for (TFreeNode* f = l->freeTiles; f; f = f->next) ++n;
+    return n;
+}
 
-double clearedShare(const std::vector<PlacedTile>& tiles, int plays) {
-    std::mt19937 rng(20261220u);
+double clearedShare(const std::vector<PlacedTile>& dealt, int plays, std::uint64_t seed) {
+    if (plays <= 0) return 0;
+    Player player(dealt);
+    std::mt19937_64 rng(seed);
     int cleared = 0;
-    for (int play = 0; play < plays; ++play) {
-        auto game = std::make_unique<Loaded>(tiles);
-        while (game->board.tileCount > 0) {
-            const std::vector<TTile*> free = game->freeTiles();
-            std::vector<int> faces;
-            for (TTile* t : free) faces.push_back(game->face[t]);
-            std::vector<std::pair<TTile*, TTile*>> pairs;
-            for (std::size_t i = 0; i < free.size(); ++i)
-                for (std::size_t j = i + 1; j < free.size(); ++j)
-                    if (facesMatch(faces[i], faces[j])) pairs.emplace_back(free[i], free[j]);
-            if (pairs.empty()) break;
-            const auto [a, b] = pairs[rng() % pairs.size()];
-            game->face.erase(a);
-            game->face.erase(b);
-            game->take(a);
-            game->take(b);
-        }
-        cleared += game->board.tileCount == 0;
+    for (int p = 0; p < plays; ++p) cleared += player.play(rng);
+    return static_cast<double>(cleared) / plays;
+}
+
+Percentile percentileOf(std::vector<double> values, double q) {
+    Percentile p;
+    if (values.empty()) return p;
+    std::sort(values.begin(), values.end());
+    const int n = static_cast<int>(values.size());
+    const double h = (n - 1) * q;
+    const auto below = static_cast<std::size_t>(std::floor(h));
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    p.value = values[below] + (h - std::floor(h)) * (values[above] - values[below]);
+    // The l-th and u-th smallest (from 1) hold the quantile between them with
+    // probability F(u - 1) - F(l - 1), whatever the distribution; where no
+    // order statistic is far enough out, the share's own limit 0 or 1 is.
+    int l = 0;
+    while (l + 1 <= n && binomialAtMost(l, n, q) <= 0.025) ++l;
+    int u = n + 1;
+    while (u - 1 >= 1 && binomialAtMost(u - 2, n, q) >= 0.975) --u;
+    p.low = l >= 1 ? values[static_cast<std::size_t>(l - 1)] : 0.0;
+    p.high = u <= n ? values[static_cast<std::size_t>(u - 1)] : 1.0;
+    return p;
+}
+
+Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const DifficultyOptions& options) {
+    Difficulty d;
+    d.deals = std::max(options.deals, 1);
+    d.plays = std::max(options.plays, 1);
+    // The deals come one after another from the one generator the search and
+    // the deal share, as in the game; the plays, each deal with its own
+    // generator, may then run side by side.
+    const std::uint32_t savedSeed = platform::randSeed;
+    platform::randSeed = options.seed;
+    std::vector<std::vector<PlacedTile>> deals(static_cast<std::size_t>(d.deals));
+    bool dealt = true;
+    for (auto& deal : deals) dealt = dealt && dealOnce(tiles, deal);
+    platform::randSeed = savedSeed;
+    if (!dealt) return d;
+    d.dealt = true;
+    const bool ownDeal = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [](const PlacedTile& t) { return t.face > 0; });
+    d.shares.assign(static_cast<std::size_t>(d.deals), 0.0);
+    double own = 0;
+    runAll(d.deals + (ownDeal ? 1 : 0), options.threads, [&](int k) {
+        if (k < d.deals)
+            d.shares[static_cast<std::size_t>(k)] = clearedShare(deals[static_cast<std::size_t>(k)], d.plays, playSeed(options.seed, k));
+        else
+            own = clearedShare(tiles, d.plays, playSeed(options.seed, -1));
+    });
+    d.p10 = percentileOf(d.shares, 0.1);
+    d.median = percentileOf(d.shares, 0.5);
+    d.p90 = percentileOf(d.shares, 0.9);
+    double nearest = 0;
+    for (double s : d.shares)
+        if (std::abs(s - 0.5) < std::abs(nearest - 0.5)) nearest = s;
+    // Wilson's range, which stays honest at 0 and 1.
+    const double z = 1.96, n = d.plays;
+    d.playMargin = z * std::sqrt(nearest * (1 - nearest) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    if (ownDeal) {
+        d.own = own;
+        double below = 0;
+        for (double s : d.shares) below += s < own ? 1 : s == own ? 0.5 : 0;
+        d.ownBelow = below / d.deals;
     }
-    return plays > 0 ? static_cast<double>(cleared) / plays : 0.0;
+    return d;
 }
 
 }  // namespace ridlayout

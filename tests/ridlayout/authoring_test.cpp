@@ -303,7 +303,7 @@ TEST(RidlayoutStandardInput, EveryCommandReadsADashAndCheckReadsOnce) {
     const Outcome imported = runCommand({"import", "-", "-o", dir.dir.string()}, &pair);
     EXPECT_EQ(imported.code, 0) << imported.err;
     EXPECT_EQ(shifted(tilesOf(dir.read("stdin.mjo"))), (std::vector<Tile>{{1, 1, 1}, {1, 3, 1}}));
-    for (const char* command : {"import", "export", "check", "show", "stats"})
+    for (const char* command : {"import", "export", "check", "why", "show", "stats"})
         EXPECT_TRUE(contains(runCommand({command, "--help"}).out, "- reads standard input")) << command;
 
     // Every byte comes through as from a file: Windows' text mode would drop

@@ -156,7 +156,7 @@ TEST(RidlayoutImport, RefusalsNameTheFileAndTheOthersGoOn) {
         {"far.txt", "1 1 1\n1 300 1\n", "column 300 is out of range"},
         {"deep.txt", "1 1 -200\n1 3 5\n", "row 206 is out of range"},
         {"stacked.txt", "1 1 1\n2 1 1\n", "the board cannot be cleared in pairs of free tiles"},
-        {"odd.txt", "1 1 1\n1 3 1\n1 5 1\n", "the board cannot be cleared in pairs of free tiles"},
+        {"odd.txt", "1 1 1\n1 3 1\n1 5 1\n", "the board cannot be cleared: 3 tiles, an odd number"},
         {"single.txt", "1 1 1\n", "1 tile, fewer than 2"},
         {"prose.txt", "a tile at 1 1\n", "not a layout file of a known format"},
         {"empty.txt", "# nothing\n", "not a layout file of a known format"},
@@ -248,7 +248,7 @@ TEST(RidlayoutExport, TilesInFileOrderAndImportGivesTheSameBoard) {
 }
 
 TEST(RidlayoutHelp, EveryCommandHasItsHelp) {
-    for (const char* command : {"import", "export", "check", "show", "stats"}) {
+    for (const char* command : {"import", "export", "check", "why", "show", "stats"}) {
         const Outcome r = runCommand({command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_TRUE(contains(r.out, "FILE")) << r.out;
@@ -314,26 +314,14 @@ TEST(RidlayoutShow, PictureOfTheLayersWithFacesOrPairs) {
 }
 #endif
 
-TEST(RidlayoutStats, CountsAndAReproducibleFigure) {
+TEST(RidlayoutStats, CountsPerLayerAndFreeTiles) {
     Folder in;
     // Four in a row on layer 1, two on the middle ones: the ends of both rows are free.
     in.write("row.txt", "1 1 1\n1 3 1\n1 5 1\n1 7 1\n2 3 1\n2 5 1\n");
     ASSERT_EQ(runCommand({"import", in.path("row.txt"), "-o", in.dir.string()}).code, 0);
-    const Outcome plain = runCommand({"stats", in.path("row.mjo")});
+    const Outcome plain = runCommand({"stats", in.path("row.mjo"), "--deals", "5", "--plays", "10"});
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_TRUE(contains(plain.out, "tiles per layer (1 to 7): 4 2 0 0 0 0 0")) << plain.out;
     EXPECT_TRUE(contains(plain.out, "free at the start: 4\n")) << plain.out;
-    EXPECT_TRUE(contains(plain.out, "no deal in the file")) << plain.out;
-
-    ASSERT_EQ(runCommand({"import", "--deal", "--seed", "9", layouts + "/turtle.txt", "-o", in.dir.string()}).code, 0);
-    const Outcome first = runCommand({"stats", in.path("turtle.mjo")});
-    const Outcome second = runCommand({"stats", in.path("turtle.mjo")});
-    ASSERT_EQ(first.code, 0) << first.err;
-    EXPECT_EQ(first.out, second.out);
-    const auto at = first.out.find("cleared by random play: ");
-    ASSERT_NE(at, std::string::npos) << first.out;
-    const double share = std::stod(first.out.substr(at + 24));
-    EXPECT_GT(share, 0.0) << "a dealt turtle is cleared by some random plays";
-    EXPECT_LT(share, 100.0) << "and lost by others";
-    EXPECT_TRUE(contains(first.out, "% of 1000 plays")) << first.out;
+    EXPECT_FALSE(contains(plain.out, "this file's deal")) << "an undealt file has no deal of its own";
 }

@@ -1,0 +1,279 @@
+#include "ridlayout/why.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <unordered_map>
+
+#include "analysis/search.h"
+#include "analysis/solver.h"
+#include "board/board.h"
+
+namespace ridlayout {
+
+namespace {
+
+// The board of the positions, with each tile's index among them.
+struct Placed {
+    TBoard board;
+    std::vector<const TTile*> tiles;
+    std::unordered_map<const TTile*, std::size_t> index;
+    std::vector<Tile> at;
+
+    explicit Placed(const std::vector<Tile>& positions) {
+        for (const Tile& p : positions) {
+            TLayer& layer = *board.layer(p.layer);
+            const int before = layer.tileCount;
+            addTile(board, static_cast<std::int8_t>(p.column), static_cast<std::int8_t>(p.row), layer);
+            if (layer.tileCount == before) continue;  // overlaps one before it: the game leaves it out too
+            const TTile* last = layer.tiles;
+            while (last->next) last = last->next;
+            index[last] = tiles.size();
+            tiles.push_back(last);
+            at.push_back(p);
+        }
+    }
+};
+
+// A position: which tiles are still there.
+class Position {
+public:
+    Position(const Placed& placed, const std::vector<std::size_t>& left)
+        : placed_(placed), present_(placed.tiles.size(), 0), left_(left) {
+        for (std::size_t i : left) present_[i] = 1;
+    }
+
+    bool has(const TTile* t) const { return t && present_[placed_.index.at(t)]; }
+    // The tiles there in slots first to last of tile i.
+    std::vector<std::size_t> in(std::size_t i, int first, int last) const {
+        std::vector<std::size_t> out;
+        for (int k = first; k <= last; ++k) {
+            const TTile* n = placed_.tiles[i]->neighbours[static_cast<std::size_t>(k)];
+            if (has(n)) out.push_back(placed_.index.at(n));
+        }
+        return out;
+    }
+    std::vector<std::size_t> onIt(std::size_t i) const { return in(i, 9, 12); }
+    std::vector<std::size_t> under(std::size_t i) const { return in(i, 5, 8); }
+    std::vector<std::size_t> leftOf(std::size_t i) const { return in(i, 1, 2); }
+    std::vector<std::size_t> rightOf(std::size_t i) const { return in(i, 3, 4); }
+    bool covered(std::size_t i) const { return !onIt(i).empty(); }
+    bool held(std::size_t i) const { return !leftOf(i).empty() && !rightOf(i).empty(); }
+    bool isFree(std::size_t i) const { return !covered(i) && !held(i); }
+    // Free, and nothing beside or under it that is not free: taking it frees nothing.
+    bool loose(std::size_t i) const {
+        if (!isFree(i)) return false;
+        for (int k = 1; k <= 8; ++k) {
+            const TTile* n = placed_.tiles[i]->neighbours[static_cast<std::size_t>(k)];
+            if (has(n) && !isFree(placed_.index.at(n))) return false;
+        }
+        return true;
+    }
+    const std::vector<std::size_t>& left() const { return left_; }
+
+private:
+    const Placed& placed_;
+    std::vector<char> present_;
+    std::vector<std::size_t> left_;
+};
+
+// The best position of a cut: at a stuck one the loose tiles still come off
+// in pairs, which the solver leaves undone as they change nothing.
+std::vector<std::size_t> reduced(const Placed& placed, SolverCut cut, const std::vector<std::size_t>& left) {
+    if (cut != SolverCut::stuck) return left;
+    const Position p(placed, left);
+    std::vector<std::size_t> kept, loose;
+    for (std::size_t i : left) (p.loose(i) ? loose : kept).push_back(i);
+    if (loose.size() % 2) kept.push_back(loose.front());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string s;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        s += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    return s;
+}
+
+class Describer {
+public:
+    Describer(const Placed& placed, const std::vector<std::size_t>& left, bool stackCut)
+        : placed_(placed), now_(placed, left), start_(placed, all(placed)), stackCut_(stackCut) {}
+
+    std::vector<std::string> causes() {
+        std::vector<std::string> out;
+        if (stackCut_) pile(out);
+        else stuck(out);
+        heldAtStart(out);
+        return out;
+    }
+
+private:
+    static std::vector<std::size_t> all(const Placed& placed) {
+        std::vector<std::size_t> v(placed.tiles.size());
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = i;
+        return v;
+    }
+    std::string name(std::size_t i) const { return named(placed_.at[i]); }
+    std::string names(const std::vector<std::size_t>& is) const {
+        std::vector<std::string> n;
+        for (std::size_t i : is) n.push_back(name(i));
+        return listed(n);
+    }
+
+    // The tallest pile left; no two of its tiles are ever free together.
+    void pile(std::vector<std::string>& out) const {
+        std::map<std::size_t, std::size_t> height, above;
+        std::size_t best = 0, bottom = 0;
+        // Top layer first, so a tile comes after those on it.
+        std::vector<std::size_t> order = now_.left();
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return placed_.at[a].layer > placed_.at[b].layer; });
+        for (std::size_t i : order) {
+            std::size_t h = 0;
+            for (std::size_t up : now_.onIt(i))
+                if (height[up] > h) h = height[up], above[i] = up;
+            height[i] = h + 1;
+            if (h + 1 > best) best = h + 1, bottom = i;
+        }
+        std::vector<std::size_t> chain = {bottom};
+        while (above.count(chain.back())) chain.push_back(above[chain.back()]);
+        std::reverse(chain.begin(), chain.end());
+        std::string line = "a pile of " + std::to_string(chain.size()) + ", ";
+        for (std::size_t k = 0; k < chain.size(); ++k) line += (k ? " on " : "") + name(chain[k]);
+        const std::size_t others = now_.left().size() - chain.size();
+        line += ": no two tiles of a pile are ever free together, so each needs a partner from elsewhere, and ";
+        line += others == 0   ? std::string("no other tile is left")
+                : others == 1 ? std::string("only 1 other tile is left")
+                              : "only " + std::to_string(others) + " other tiles are left";
+        out.push_back(line);
+    }
+
+    // The one free tile first, then the tiles held from both sides, then
+    // the covers: the walls are what an author overlooks.
+    void stuck(std::vector<std::string>& out) const {
+        std::vector<std::size_t> freeOnes;
+        for (std::size_t i : now_.left())
+            if (now_.isFree(i)) freeOnes.push_back(i);
+        if (freeOnes.empty())
+            out.push_back("no tile is free");
+        else if (freeOnes.size() == 1)
+            out.push_back("only " + name(freeOnes[0]) + " is free, and a tile is taken only with another free one");
+        for (std::size_t i : now_.left())
+            if (!now_.covered(i) && now_.held(i))
+                out.push_back(name(i) + " is held between " + names(now_.leftOf(i)) + " on its left and " +
+                              names(now_.rightOf(i)) + " on its right");
+        for (std::size_t i : now_.left())
+            if (const auto under = now_.under(i); !under.empty()) out.push_back(name(i) + " lies on " + names(under));
+    }
+
+    // What held, at the start, the tiles that are free at the end: taking
+    // those holders away is how the position came about.
+    void heldAtStart(std::vector<std::string>& out) const {
+        for (std::size_t i : now_.left()) {
+            if (!now_.isFree(i) || start_.isFree(i)) continue;
+            if (const auto on = start_.onIt(i); !on.empty())
+                out.push_back("at the start " + name(i) + " lay under " + names(on));
+            else
+                out.push_back("at the start " + name(i) + " was held between " + names(start_.leftOf(i)) + " and " +
+                              names(start_.rightOf(i)));
+        }
+    }
+
+    const Placed& placed_;
+    Position now_, start_;
+    bool stackCut_;
+};
+
+}  // namespace
+
+std::string named(const Tile& t) {
+    return std::to_string(t.layer) + " " + std::to_string(t.column) + " " + std::to_string(t.row);
+}
+
+// Enough for every knot an author makes by hand; a cluster that needs more
+// is told by the best position reached within it.
+constexpr std::int64_t walkNodeBudget = 200'000;
+
+Knot findKnot(const std::vector<Tile>& tiles) {
+    Knot knot;
+    knot.tiles = tiles.size();
+    if (tiles.size() % 2) {
+        knot.verdict = Knot::Verdict::odd;
+        return knot;
+    }
+    Placed placed(tiles);
+    std::vector<std::size_t> best;
+    bool bestIsStack = false, any = false;
+    std::vector<std::size_t> left;
+    const SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& remaining) {
+        if (cut != SolverCut::stuck && cut != SolverCut::stack) return;
+        // A position cut by the stack bound is kept as it is.
+        if (any && cut == SolverCut::stack && remaining.size() >= best.size()) return;
+        left.clear();
+        for (const TTile* t : remaining) left.push_back(placed.index.at(t));
+        std::vector<std::size_t> r = reduced(placed, cut, left);
+        if (!any || r.size() < best.size()) {
+            best = std::move(r);
+            bestIsStack = cut == SolverCut::stack;
+            any = true;
+        }
+    };
+    switch (solveExactly(placed.board, searchNodeBudget)) {
+        case SearchResult::found: knot.verdict = Knot::Verdict::clearable; return knot;
+        case SearchResult::gaveUp: knot.verdict = Knot::Verdict::gaveUp; return knot;
+        case SearchResult::unclearable: break;
+    }
+    // The schedule bound proves most boards dead where they start, which says
+    // nothing of how far they go: the positions are walked without it, within
+    // a budget of their own, and the best that walk reached is told.
+    SolverOptions walk;
+    walk.schedule = false;
+    solveExactly(placed.board, walkNodeBudget, nullptr, walk, &watch);
+    knot.verdict = Knot::Verdict::stuck;
+    if (!any) {
+        best.resize(placed.tiles.size());
+        for (std::size_t i = 0; i < best.size(); ++i) best[i] = i;
+    }
+    // Top layer first, then row by row and column by column.
+    std::sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) {
+        const Tile &s = placed.at[a], &t = placed.at[b];
+        if (s.layer != t.layer) return s.layer > t.layer;
+        if (s.row != t.row) return s.row < t.row;
+        return s.column < t.column;
+    });
+    for (std::size_t i : best) knot.left.push_back(placed.at[i]);
+    knot.causes = Describer(placed, best, bestIsStack).causes();
+    return knot;
+}
+
+std::vector<std::string> explain(const Knot& knot) {
+    switch (knot.verdict) {
+        case Knot::Verdict::clearable: return {"can be cleared in pairs of free tiles"};
+        case Knot::Verdict::odd:
+            return {"cannot be cleared: " + std::to_string(knot.tiles) +
+                    " tiles, an odd number, so one is always left over"};
+        case Knot::Verdict::gaveUp:
+            return {"the search gave up before it found an order of removal or proved there is none"};
+        case Knot::Verdict::stuck: break;
+    }
+    std::vector<std::string> out = {
+        "cannot be cleared in pairs of free tiles; " +
+        (knot.left.size() == knot.tiles ? std::string("not one pair can be taken")
+                                        : "at best " + std::to_string(knot.left.size()) + " of its " +
+                                              std::to_string(knot.tiles) + " tiles are left")};
+    constexpr std::size_t shown = 12;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < knot.left.size() && k < shown; ++k) names.push_back(named(knot.left[k]));
+    std::string line = "left (layer column row): ";
+    for (std::size_t k = 0; k < names.size(); ++k) line += (k ? ", " : "") + names[k];
+    if (knot.left.size() > shown) line += " and " + std::to_string(knot.left.size() - shown) + " more";
+    out.push_back(line);
+    for (std::size_t k = 0; k < knot.causes.size() && k < shown; ++k) out.push_back(knot.causes[k]);
+    if (knot.causes.size() > shown)
+        out.push_back("and " + std::to_string(knot.causes.size() - shown) + " more like these");
+    return out;
+}
+
+}  // namespace ridlayout
