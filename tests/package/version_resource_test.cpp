@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -161,13 +162,15 @@ struct Executable {
     const char* name;
 };
 
+void PrintTo(const Executable& e, std::ostream* os) { *os << e.file; }
+
 class VersionResource : public ::testing::TestWithParam<Executable> {};
 
 TEST_P(VersionResource, ReadsBackWithTheProjectsVersion) {
     const PeResources image(readFile(std::string(RIDTOOL_UNPACKED_ZIP) + "/" + GetParam().file));
     const auto resource = image.find(rtVersion, 1);
     ASSERT_TRUE(resource) << GetParam().file << " has no version resource";
-    const VersionInfo info = parseVersion(*resource);
+    VersionInfo info = parseVersion(*resource);
 
     int major = 0, minor = 0, patch = 0;
     char dot1 = 0, dot2 = 0;
