@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "ridlayout " RIDTOOL_VERSION);
 
     std::vector<std::string> files;
     ridlayout::ImportOptions importOptions;
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ridlayout: %s (see ridlayout --help)\n", e.what());

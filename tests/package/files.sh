@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The archives as they are downloaded: unpacked, each file as the user reads
+# it, and nothing in them that names a folder of the machine that built them.
+#   files.sh ZIP TARBALL UNPACKED SOURCE BUILD...
+set -euo pipefail
+zip=$1 tarball=$2 unpacked=$3 source=$4
+shift 4
+builds=("$@")
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+rm -rf "$unpacked"
+mkdir -p "$unpacked/win32" "$unpacked/linux"
+unzip -q "$zip" -d "$unpacked/win32"
+tar -xzf "$tarball" -C "$unpacked/linux"
+
+texts="ridtool-CTIMNE.txt ridtool-LICENSE.txt ridtool-README.txt ridtool-THIRD-PARTY.txt"
+listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
+[ "$(listing "$unpacked/win32")" = "ridlayout.exe $texts ridtool.exe " ] || fail "the zip holds: $(listing "$unpacked/win32")"
+[ "$(listing "$unpacked/linux")" = "ridlayout ridtool $texts ridtool-window.so " ] ||
+  fail "the tarball holds: $(listing "$unpacked/linux")"
+
+# Windows: every line ends in CR LF, the Czech text is in code page 1250;
+# Linux: the same texts in UTF-8 with LF. Both say what the sources say.
+for pair in "LICENSE ridtool-LICENSE.txt" "NOTICE ridtool-THIRD-PARTY.txt" \
+            "packaging/README.txt ridtool-README.txt" "packaging/CTIMNE.txt ridtool-CTIMNE.txt"; do
+  set -- $pair
+  win="$unpacked/win32/$2"
+  [ -s "$win" ] || fail "$2 is empty"
+  lf=$(tr -cd '\n' <"$win" | wc -c) cr=$(tr -cd '\r' <"$win" | wc -c) crlf=$(LC_ALL=C grep -c $'\r$' "$win" || true)
+  [ "$lf" -gt 0 ] && [ "$cr" = "$lf" ] && [ "$crlf" = "$lf" ] && [ "$(tail -c 1 "$win" | od -An -c | tr -d ' ')" = '\n' ] ||
+    fail "$2 in the zip has lines not ended by CR LF ($lf LF, $cr CR, $crlf CR LF)"
+  if [ "$2" = ridtool-CTIMNE.txt ]; then
+    decoded=$(iconv -f CP1250 -t UTF-8 "$win" | tr -d '\r')
+    LC_ALL=C grep -q -P '[\x80-\xff]' "$win" || fail "$2 in the zip carries no Czech letters"
+  else
+    LC_ALL=C grep -q -P '[\x80-\xff]' "$win" && fail "$2 in the zip is not plain ASCII"
+    decoded=$(tr -d '\r' <"$win")
+  fi
+  said=$(sed -e "s/@RIDTOOL_VERSION@/$RIDTOOL_VERSION/g" -e "s/@RIDTOOL_ACCESS_CODE@/$RIDTOOL_ACCESS_CODE/g" "$source/$1")
+  [ "$decoded" = "$said" ] || fail "$2 in the zip does not say what $1 says"
+  [ "$(cat "$unpacked/linux/$2")" = "$said" ] || fail "$2 in the tarball does not say what $1 says"
+  LC_ALL=C grep -q $'\r' "$unpacked/linux/$2" && fail "$2 in the tarball has CR line ends"
+done
+
+# The version and the access word of this build stand in the texts.
+grep -q "ridtool $RIDTOOL_VERSION" "$unpacked/linux/ridtool-README.txt" || fail "the README names no version"
+
+for dir in "$source" "${builds[@]}"; do
+  if hits=$(grep -r -l -a -F -- "$dir" "$unpacked"); then fail "these files name $dir: $hits"; fi
+done
+echo "both archives hold what users need, and no folder of the build machine"
