@@ -52,8 +52,8 @@ constexpr std::uint16_t vkDown = 0x28;
 constexpr std::uint16_t vkNumpad0 = 0x60;  // to 0x69 for 9, with Num Lock on
 constexpr std::uint16_t vkAdd = 0x6B;       // the keypad's + and -
 constexpr std::uint16_t vkSubtract = 0x6D;
-constexpr std::uint16_t vkOemPlus = 0xBB;   // the main block's + and -; the backends report
-constexpr std::uint16_t vkOemMinus = 0xBD;  // every key that types them with Ctrl as these
+constexpr std::uint16_t vkOemPlus = 0xBB;   // the keys Windows names plus and minus in the
+constexpr std::uint16_t vkOemMinus = 0xBD;  // main block (on the English layout = and -)
 
 struct TFont {
     std::string Name = "MS Sans Serif";
