@@ -40,7 +40,8 @@ public:
     void dvojklikTimer(gui::TObject* sender);
     void selectLayerClick(gui::TObject* sender);
     void hideLayerClick(gui::TObject* sender);
-    // Ctrl+Z undoes the last change; Ctrl+Y and Ctrl+Shift+Z redo it.
+    // Ctrl+Z undoes the last change; Ctrl+Y and Ctrl+Shift+Z redo it. The
+    // other keys are editorKey's (editor/keys.cpp).
     void FormKeyDown(gui::TObject* sender, std::uint16_t& key, gui::TShiftState shift);
 
     // Board drawing.
@@ -62,9 +63,37 @@ public:
     bool doublePress = false;
     History history;
 
+    // Symmetry: while on, a click also places or removes its mirror images on
+    // the current layer (editor/symmetry.cpp).
+    enum class Symmetry { off, leftRight, topBottom, both };
+    Symmetry symmetry = Symmetry::off;
+    // Twice the column of the vertical axis and twice the row of the
+    // horizontal one: an odd value lies between two cells.
+    struct Axes {
+        int doubledColumn = 0;
+        int doubledRow = 0;
+    };
+    // Where the axes pass: through the cell the author set, else the middle
+    // of all tiles on the board, else the middle of the board's window.
+    Axes symmetryAxes() const;
+    std::optional<TCell> axisCell;
+    // The cell the pointer last gave, also when the cursor waits behind it;
+    // the arrow keys move it on from there.
+    TCell keyPointer;
+
 private:
     bool checkSaveTarget();
     void removeAtCursor();
+    void clickAction();
+    void placeImages(TCell cell, Axes axes);
+    void removeImages(TCell cell, Axes axes);
+    void drawAxes();
+    void switchSymmetry();
+    void setAxisAtCursor();
+    // The keys beside undo and redo; false for a key that is none of them.
+    bool editorKey(std::uint16_t key, gui::TShiftState held);
+    void stepPointer(int dx, int dy);
+    void keyClick();
     void moveCursorDrawing(TCell old);
     // The three ways a cursor move goes: with no button held, carrying the
     // current layer, and exchanging layers after a double press.

@@ -45,6 +45,7 @@ void TForm1::redrawBoard() {
     c.Brush.Color = gui::clBlack;
     c.Rectangle(0, 0, plocha->Width + 1, plocha->Height + 1);
     cursorShown = false;
+    drawAxes();
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) {
         if (layer->hidden()) continue;
         layerShift = 2 * layer->number;

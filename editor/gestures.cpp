@@ -54,6 +54,7 @@ TCell TForm1::pointerCell(int x, int y) const {
 
 void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
     const TCell cell = pointerCell(x, y);
+    keyPointer = cell;
     if (cell == board.cursorCell) return;
     const TCell old = std::exchange(board.cursorCell, cell);
     if (!buttonHeld) {
@@ -148,15 +149,27 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
         casovani->SetEnabled(true);
         pridejKostku->Click();
     } else if (!board.currentLayer->hidden()) {
-        const TCell at = board.cursorCell;
-        if (!addMode()) {
-            if (casovani->Interval() < 100) removeAtCursor();
-        } else if (fitsTileCoordinate(at.x) && fitsTileCoordinate(at.y)) {
-            addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), *board.currentLayer);
-        }
+        clickAction();
     }
     ulozit->Enabled = wholePairs();
     recordChange(history, std::move(before), board);
+}
+
+// A click on a shown current layer: place a tile at the cursor, or remove
+// the one standing there; with symmetry on, its mirror images too.
+void TForm1::clickAction() {
+    const TCell at = board.cursorCell;
+    const bool mirrored = symmetry != Symmetry::off;
+    const Axes axes = mirrored ? symmetryAxes() : Axes{};
+    TLayer& layer = *board.currentLayer;
+    const int before = layer.tileCount;
+    if (!addMode()) {
+        if (casovani->Interval() < 100) removeAtCursor();
+        if (mirrored && layer.tileCount < before) removeImages(at, axes);
+    } else if (fitsTileCoordinate(at.x) && fitsTileCoordinate(at.y)) {
+        addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), layer);
+        if (mirrored && layer.tileCount > before) placeImages(at, axes);
+    }
 }
 
 // With no tile of the current layer at the cursor the board stays as it is,

@@ -7,7 +7,10 @@ void TForm1::FormKeyDown(gui::TObject*, std::uint16_t& key, gui::TShiftState shi
     const gui::TShiftState held = shift & (gui::ssShift | gui::ssAlt | gui::ssCtrl);
     const bool back = key == 'Z' && held == gui::ssCtrl;
     const bool forward = (key == 'Y' && held == gui::ssCtrl) || (key == 'Z' && held == (gui::ssCtrl | gui::ssShift));
-    if (!back && !forward) return;
+    if (!back && !forward) {
+        if (editorKey(key, held)) key = 0;
+        return;
+    }
     key = 0;
     // A gesture in progress ends as one step; the unseen window has no author.
     if (buttonHeld || pointerHeld() || platform::paramStr(1) == "generator") return;

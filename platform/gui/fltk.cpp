@@ -13,6 +13,7 @@
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,10 +34,37 @@ int buttonOf(int fltkButton) {
     }
 }
 
-// The form's code of a key, as on Windows; 0 for a key it is never given.
+// The digit a key of the main block types with Shift, for a layout whose top
+// row types other characters without it (the Czech one): Windows reports those
+// keys by their digits.
+int shiftedDigit() {
+    if (!fl_xevent || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease)) return 0;
+    const XKeyEvent& key = fl_xevent->xkey;
+    const KeySym shifted = XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(key.keycode),
+                                              static_cast<int>((key.state >> 13) & 3u), 1);
+    return shifted >= '0' && shifted <= '9' ? static_cast<int>(shifted) : 0;
+}
+
+// The form's code of a key, as Windows reports it (its virtual-key code); 0
+// for a key it is never given.
 int keyOf(int fltkKey) {
     if (fltkKey >= 'a' && fltkKey <= 'z') return fltkKey - 'a' + 'A';
     if (fltkKey >= '0' && fltkKey <= '9') return fltkKey;
+    if (fltkKey >= FL_KP + '0' && fltkKey <= FL_KP + '9') return 0x60 + fltkKey - (FL_KP + '0');
+    switch (fltkKey) {
+        case ' ': return 0x20;
+        case FL_Left: return 0x25;
+        case FL_Up: return 0x26;
+        case FL_Right: return 0x27;
+        case FL_Down: return 0x28;
+        case FL_KP + '+': return 0x6B;
+        case FL_KP + '-': return 0x6D;
+        default: break;
+    }
+    // A top-row key is its digit, also where it types + without Shift.
+    if (const int digit = shiftedDigit()) return digit;
+    if (fltkKey == '=' || fltkKey == '+') return 0xBB;
+    if (fltkKey == '-') return 0xBD;
     return 0;
 }
 
@@ -256,10 +284,12 @@ public:
 
     ~FormWindow() override { Fl::remove_timeout(tick, this); }
 
-    // After anything that may have changed the form: new pixels, title and timer.
+    // After anything that may have changed the form: new pixels, size, title and timer.
     void refresh() {
         if (host_.closed(host_.ctx)) return;
-        host_.render(host_.ctx, rgb_.data());
+        const int wanted = std::clamp(host_.scale(host_.ctx), 1, 4);
+        if (wanted != scale_) rescale(wanted);
+        host_.render(host_.ctx, rgb_.data(), scale_);
         const char* caption = host_.caption(host_.ctx);
         if (caption && title_ != caption) {
             title_ = caption;
@@ -269,7 +299,9 @@ public:
         schedule();
     }
 
-    void draw() override { fl_draw_image(rgb_.data(), 0, 0, host_.clientWidth, host_.clientHeight, 3); }
+    void draw() override {
+        fl_draw_image(rgb_.data(), 0, 0, host_.clientWidth * scale_, host_.clientHeight * scale_, 3);
+    }
 
     int handle(int event) override {
         // Nothing may unwind into FLTK or past the module's edge.
@@ -281,8 +313,20 @@ public:
     }
 
 private:
+    // The window keeps its centre, and its top left corner stays on the screen.
+    void rescale(int factor) {
+        const int cx = x() + w() / 2, cy = y() + h() / 2;
+        scale_ = factor;
+        const int width = host_.clientWidth * factor, height = host_.clientHeight * factor;
+        rgb_.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 3, 0);
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        Fl::screen_work_area(sx, sy, sw, sh, cx, cy);
+        size_range(width, height, width, height);
+        resize(std::max(sx, cx - width / 2), std::max(sy, cy - height / 2), width, height);
+    }
+
     int handleEvent(int event) {
-        const int x = Fl::event_x(), y = Fl::event_y();
+        const int x = rid_client_pixel(Fl::event_x(), scale_), y = rid_client_pixel(Fl::event_y(), scale_);
         switch (event) {
             case FL_PUSH:
                 host_.pointer(host_.ctx, RID_POINTER_DOWN, x, y, buttonOf(Fl::event_button()));
@@ -353,6 +397,7 @@ private:
     const RidWindowHost& host_;
     std::vector<unsigned char> rgb_;
     std::string title_;
+    int scale_ = 1;
     bool crossShown_ = false;
 };
 

@@ -43,6 +43,18 @@ using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int x, int y)>
 // handler that takes the key sets it to 0.
 using TKeyEvent = std::function<void(TObject*, std::uint16_t& key, TShiftState)>;
 
+// Windows virtual-key codes of the keys that are not letters or top-row digits.
+constexpr std::uint16_t vkSpace = 0x20;
+constexpr std::uint16_t vkLeft = 0x25;
+constexpr std::uint16_t vkUp = 0x26;
+constexpr std::uint16_t vkRight = 0x27;
+constexpr std::uint16_t vkDown = 0x28;
+constexpr std::uint16_t vkNumpad0 = 0x60;  // to 0x69 for 9, with Num Lock on
+constexpr std::uint16_t vkAdd = 0x6B;       // the keypad's + and -
+constexpr std::uint16_t vkSubtract = 0x6D;
+constexpr std::uint16_t vkOemPlus = 0xBB;   // the keys Windows names plus and minus in the
+constexpr std::uint16_t vkOemMinus = 0xBD;  // main block (on the English layout = and -)
+
 struct TFont {
     std::string Name = "MS Sans Serif";
     int Height = 11;  // character height in pixels
@@ -220,6 +232,12 @@ public:
     int ClientWidth = 0;
     int ClientHeight = 0;
     TFont Font;
+    // Shown after the Caption in the title bar while some state of the form
+    // lasts; empty for none.
+    std::string CaptionNote;
+    // Each client pixel is shown as a square of PixelScale x PixelScale
+    // screen pixels, 1 to 4; the pointer comes back in client pixels.
+    int PixelScale = 1;
     TNotifyEvent OnCreate;
     std::function<void(TObject*, TCloseAction&)> OnClose;
     TKeyEvent OnKeyDown;
@@ -235,6 +253,9 @@ public:
     }
     const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
     const std::vector<TTimer*>& timers() const { return timers_; }
+
+    // What the title bar shows: the Caption, with the note after it.
+    std::string shownCaption() const { return CaptionNote.empty() ? Caption : Caption + " - " + CaptionNote; }
 
     // Runs the close handler, as closing the window does; once only.
     void Close();
@@ -285,9 +306,10 @@ DialogStart dialogStart(const TOpenDialog& dialog);
 
 // What a target supplies. A window backend shows one form: it blits the
 // form's pixels (renderForm in render.h) after every event it delivers,
-// shows the form's Caption as the window title, feeds pointer input and timer
-// ticks through the form's pointer and timer methods, and runs the dialogs.
-// It holds no state of the editor's own.
+// PixelScale times enlarged (enlarge in render.h), shows shownCaption() as
+// the window title, feeds pointer input (divided by the scale it shows, with
+// clientPixel) and timer ticks through the form's pointer and timer methods,
+// and runs the dialogs. It holds no state of the editor's own.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -304,6 +326,12 @@ public:
     // form.Close() before this returns.
     virtual void runMessageLoop(TForm& form) = 0;
 };
+
+// A window pixel as a client pixel at a scale: rounded down, also left of
+// and above the client area, where a held pointer goes.
+constexpr int clientPixel(int windowPixel, int scale) {
+    return windowPixel >= 0 ? windowPixel / scale : -((-windowPixel + scale - 1) / scale);
+}
 
 Backend& backend();
 void setBackend(Backend* b);

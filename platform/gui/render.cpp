@@ -155,6 +155,17 @@ void renderForm(const TForm& form, TBitmap& out) {
     }
 }
 
+void enlarge(const TBitmap& in, int factor, TBitmap& out) {
+    factor = std::max(factor, 1);
+    const int w = in.Width() * factor, h = in.Height() * factor;
+    if (out.Width() != w || out.Height() != h) out.SetSize(w, h);
+    for (int y = 0; y < in.Height(); ++y) {
+        TColor* row = out.row(y * factor);
+        for (int x = 0; x < in.Width(); ++x) std::fill(row + x * factor, row + (x + 1) * factor, in.pixel(x, y));
+        for (int k = 1; k < factor; ++k) std::copy(row, row + w, out.row(y * factor + k));
+    }
+}
+
 void toRgb(const TBitmap& bitmap, std::vector<unsigned char>& rgb) {
     rgb.resize(static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height()) * 3);
     std::size_t k = 0;

@@ -13,6 +13,9 @@ namespace gui {
 // show a raised, flat or pushed-in frame and their caption, greyed when disabled.
 void renderForm(const TForm& form, TBitmap& out);
 
+// Every pixel of a bitmap as a square of factor x factor pixels, no blending.
+void enlarge(const TBitmap& in, int factor, TBitmap& out);
+
 // Packs a bitmap as 8-bit red, green, blue triples, row by row, for a blit.
 void toRgb(const TBitmap& bitmap, std::vector<unsigned char>& rgb);
 

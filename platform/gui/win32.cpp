@@ -133,7 +133,8 @@ private:
             x = work.left + (work.right - work.left - w) / 2;
             y = work.top + (work.bottom - work.top - h) / 2;
         }
-        title_ = form_->Caption;
+        title_ = form_->shownCaption();
+        scale_ = 1;
         window_ = ::CreateWindowExA(exStyle, windowClassName, title_.c_str(), style, x, y, w, h, nullptr, nullptr,
                                     instance, this);
         if (!window_) throw std::runtime_error("cannot create the editor window");
@@ -177,8 +178,8 @@ private:
             case WM_RBUTTONDOWN:
             case WM_MBUTTONDOWN: {
                 const Busy busy(*this);
-                lastX_ = GET_X_LPARAM(lParam);
-                lastY_ = GET_Y_LPARAM(lParam);
+                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
+                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
                 if (!holding_) {
                     holding_ = true;
                     ::SetCapture(window_);
@@ -189,8 +190,8 @@ private:
             case WM_MOUSEMOVE: {
                 const Busy busy(*this);
                 // Signed: while captured, positions left of or above the client area are negative.
-                lastX_ = GET_X_LPARAM(lParam);
-                lastY_ = GET_Y_LPARAM(lParam);
+                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
+                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
                 form.pointerMove(lastX_, lastY_);
                 showCursorFor(lastX_, lastY_);
                 break;
@@ -199,8 +200,8 @@ private:
             case WM_RBUTTONUP:
             case WM_MBUTTONUP: {
                 const Busy busy(*this);
-                lastX_ = GET_X_LPARAM(lParam);
-                lastY_ = GET_Y_LPARAM(lParam);
+                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
+                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
                 if (!holding_) return 0;
                 // Every release reaches the form; only the last one ends the hold.
                 if (!anyButtonHeld(wParam)) {
@@ -237,7 +238,7 @@ private:
                     ::GetCursorPos(&p);
                     ::ScreenToClient(hwnd, &p);
                     shownCursor_ = -1;
-                    showCursorFor(p.x, p.y);
+                    showCursorFor(clientPixel(p.x, scale_), clientPixel(p.y, scale_));
                     return TRUE;
                 }
                 return ::DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -296,21 +297,45 @@ private:
         ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(wanted ? IDC_CROSS : IDC_ARROW)));
     }
 
-    // After anything that may have changed the form: new pixels, title and timer.
+    // After anything that may have changed the form: new pixels, size, title and timer.
     void refresh() {
         if (!window_ || !form_ || form_->closed()) return;
+        const int wanted = std::clamp(form_->PixelScale, 1, 4);
+        if (wanted != scale_) rescale(wanted);
         renderForm(*form_, frame_);
-        blitIntoFrame();
-        if (title_ != form_->Caption) {
-            title_ = form_->Caption;
+        if (scale_ > 1) {
+            enlarge(frame_, scale_, enlarged_);
+            blitIntoFrame(enlarged_);
+        } else {
+            blitIntoFrame(frame_);
+        }
+        if (const std::string title = form_->shownCaption(); title_ != title) {
+            title_ = title;
             ::SetWindowTextA(window_, title_.c_str());
         }
         ::InvalidateRect(window_, nullptr, FALSE);
         schedule();
     }
 
-    void blitIntoFrame() {
-        const int w = frame_.Width(), h = frame_.Height();
+    // The window keeps its centre, and its top left corner stays in the work area.
+    void rescale(int factor) {
+        scale_ = factor;
+        RECT now{};
+        ::GetWindowRect(window_, &now);
+        const DWORD style = static_cast<DWORD>(::GetWindowLongA(window_, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(::GetWindowLongA(window_, GWL_EXSTYLE));
+        RECT r{0, 0, form_->ClientWidth * factor, form_->ClientHeight * factor};
+        ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const int x = std::max<int>(work.left, (now.left + now.right) / 2 - w / 2);
+        const int y = std::max<int>(work.top, (now.top + now.bottom) / 2 - h / 2);
+        ::SetWindowPos(window_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void blitIntoFrame(const TBitmap& frame) {
+        const int w = frame.Width(), h = frame.Height();
         if (!frameBits_ || w != frameWidth_ || h != frameHeight_) {
             releaseFrame();
             BITMAPINFO info{};
@@ -333,7 +358,7 @@ private:
         // TColor is 0x00BBGGRR; a 32-bit DIB pixel is 0x00RRGGBB.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const TColor c = frame_.pixel(x, y);
+                const TColor c = frame.pixel(x, y);
                 frameBits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
                     ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
             }
@@ -368,6 +393,8 @@ private:
     HWND window_ = nullptr;
     std::string title_;
     TBitmap frame_;
+    TBitmap enlarged_;
+    int scale_ = 1;
     HBITMAP frameBitmap_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;
     HDC frameDc_ = nullptr;

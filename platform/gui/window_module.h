@@ -13,7 +13,7 @@ enum { RID_BUTTON_LEFT = 0, RID_BUTTON_RIGHT = 1, RID_BUTTON_MIDDLE = 2 };
 enum { RID_KEY_SHIFT = 1, RID_KEY_ALT = 2, RID_KEY_CTRL = 4 };
 
 /* Bumped whenever either table below changes shape. */
-#define RID_WINDOW_MODULE_VERSION 2
+#define RID_WINDOW_MODULE_VERSION 3
 
 /* What the tool hands the module for one form; every call gets ctx back. */
 typedef struct RidWindowHost {
@@ -21,14 +21,19 @@ typedef struct RidWindowHost {
     int clientWidth;
     int clientHeight;
     int centred;
-    /* Draws the client area into rgb: width*height red, green, blue triples. */
-    void (*render)(void* ctx, unsigned char* rgb);
+    /* The factor the form asks to be shown at now, 1 to 4. */
+    int (*scale)(void* ctx);
+    /* Draws the client area scale times enlarged into rgb: (clientWidth*scale)
+     * by (clientHeight*scale) red, green, blue triples. */
+    void (*render)(void* ctx, unsigned char* rgb, int scale);
     /* The window title; valid until the next call into the host. */
     const char* (*caption)(void* ctx);
-    /* kind: RID_POINTER_*; button: RID_BUTTON_*, ignored for moves. */
+    /* In client pixels, the window's divided by the scale it shows (rid_client_pixel).
+     * kind: RID_POINTER_*; button: RID_BUTTON_*, ignored for moves. */
     void (*pointer)(void* ctx, int kind, int x, int y, int button);
     int (*cursorIsCross)(void* ctx, int x, int y);
-    /* A key press: key is 'A' to 'Z' or '0' to '9', modifiers RID_KEY_*.
+    /* A key press: key is the Windows virtual-key code the form takes
+     * (letters, digits and the codes in gui.h), modifiers RID_KEY_*.
      * Returns 1 when the form took the key. */
     int (*key)(void* ctx, int key, int modifiers);
     /* Stores in *due the module clock's time of the next timer tick; 0 when none runs. */
@@ -37,6 +42,11 @@ typedef struct RidWindowHost {
     void (*close)(void* ctx);
     int (*closed)(void* ctx);
 } RidWindowHost;
+
+/* A window pixel as a client pixel: rounded down, also at negative positions. */
+static inline int rid_client_pixel(int windowPixel, int scale) {
+    return windowPixel >= 0 ? windowPixel / scale : -((-windowPixel + scale - 1) / scale);
+}
 
 typedef struct RidWindowModule {
     int version;

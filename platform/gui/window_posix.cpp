@@ -59,7 +59,9 @@ struct HostForm {
     int width;  // the size of the module's buffer, fixed at the start
     int height;
     TBitmap frame;
+    TBitmap enlarged;
     std::vector<unsigned char> rgb;
+    std::string title;
 
     static HostForm& of(void* ctx) { return *static_cast<HostForm*>(ctx); }
 
@@ -71,21 +73,33 @@ struct HostForm {
         }
     }
 
-    static void render(void* ctx, unsigned char* out) {
+    static int scale(void* ctx) { return std::clamp(of(ctx).form.PixelScale, 1, 4); }
+
+    static void render(void* ctx, unsigned char* out, int scale) {
         guarded([&] {
             HostForm& h = of(ctx);
             renderForm(h.form, h.frame);
-            toRgb(h.frame, h.rgb);
-            const int w = std::max(0, h.width), rows = std::min(std::max(0, h.height), h.frame.Height());
-            const std::size_t rowBytes = static_cast<std::size_t>(std::min(w, h.frame.Width())) * 3;
+            const TBitmap* shown = &h.frame;
+            if (scale > 1) {
+                enlarge(h.frame, scale, h.enlarged);
+                shown = &h.enlarged;
+            }
+            toRgb(*shown, h.rgb);
+            const int w = std::max(0, h.width) * std::max(scale, 1);
+            const int rows = std::min(std::max(0, h.height) * std::max(scale, 1), shown->Height());
+            const std::size_t rowBytes = static_cast<std::size_t>(std::min(w, shown->Width())) * 3;
             for (int y = 0; y < rows; ++y)
                 std::memcpy(out + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3,
-                            h.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(h.frame.Width()) * 3,
+                            h.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(shown->Width()) * 3,
                             rowBytes);
         });
     }
 
-    static const char* caption(void* ctx) { return of(ctx).form.Caption.c_str(); }
+    static const char* caption(void* ctx) {
+        HostForm& h = of(ctx);
+        guarded([&] { h.title = h.form.shownCaption(); });
+        return h.title.c_str();
+    }
 
     static void pointer(void* ctx, int kind, int x, int y, int button) {
         guarded([&] {
@@ -154,12 +168,13 @@ public:
     void showError(const std::string& message) override { module_.showError(message.c_str()); }
 
     void runMessageLoop(TForm& form) override {
-        HostForm h{form, form.ClientWidth, form.ClientHeight, TBitmap(), {}};
+        HostForm h{form, form.ClientWidth, form.ClientHeight, TBitmap(), TBitmap(), {}, {}};
         RidWindowHost host{};
         host.ctx = &h;
         host.clientWidth = form.ClientWidth;
         host.clientHeight = form.ClientHeight;
         host.centred = form.Position == poScreenCenter ? 1 : 0;
+        host.scale = HostForm::scale;
         host.render = HostForm::render;
         host.caption = HostForm::caption;
         host.pointer = HostForm::pointer;

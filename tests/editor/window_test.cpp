@@ -173,6 +173,14 @@ struct Session {
         x.run("xdotool key Return");
     }
 
+    // A part of the screen, as the window shows it.
+    gui::TBitmap shot(int atLeft, int atTop, int w, int h) const {
+        const fs::path file = x.dir_ / "part.ppm";
+        x.run("sh -c \"xwd -root -silent | convert xwd:- -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+              std::to_string(atLeft) + "+" + std::to_string(atTop) + " +repage ppm:" + file.string() + "\"");
+        return fs::exists(file) ? readPpm(file) : gui::TBitmap();
+    }
+
     // The client area now, as the window shows it.
     gui::TBitmap screen() const {
         const fs::path shot = x.dir_ / "shot.ppm";
@@ -399,4 +407,90 @@ TEST(EditorWindow, CtrlZUndoesAndCtrlYRedoesClicksOfTheMouse) {
     for (int i = 0; i < 300 && !session.game.exists("zpet.mjo"); ++i) pause(100);
     ASSERT_TRUE(session.game.exists("zpet.mjo")) << "caption: " << session.x.run("xdotool getwindowname " + session.window);
     EXPECT_EQ(session.game.read("zpet.mjo"), workedExample);
+}
+
+// The keyboard alone: symmetry on, the cursor walked by the arrows, Space for
+// the click, and Ctrl+S for the dialog, answered from the keyboard too.
+TEST(EditorWindow, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    const Display& x = session.x;
+    // The pointer may stand over the window, where the arrows would start from:
+    // it goes over cell (1, 1), then off the window, and the mouse is done.
+    x.run("xdotool mousemove --window " + session.window + " 34 0");
+    pause(300);
+    x.run("xdotool mousemove 5 5");
+    pause(300);
+    x.run("xdotool windowfocus --sync " + session.window);
+    x.run("xdotool key s");
+    ASSERT_EQ(session.waitFor("Rid Oruvu - zrcadleni: svisla osa"), session.window) << "the mode in the title";
+    // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
+    // middle of the window, so the image stands at (18, 2).
+    x.run("xdotool key --delay 60 Right Right Right Right Right Right Right Right Right Right Right Down space");
+    pause(500);
+    x.run("xdotool key ctrl+s");
+    const std::string dialog = session.waitFor("Ulozit");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S opened no save dialog";
+    x.run("xdotool windowfocus --sync " + dialog);
+    x.run("xdotool type --delay 30 zrcadlo");
+    x.run("xdotool key Return");
+    for (int i = 0; i < 300 && !session.game.exists("zrcadlo.mjo"); ++i) pause(100);
+    ASSERT_TRUE(session.game.exists("zrcadlo.mjo")) << x.run("xdotool getwindowname " + session.window);
+    const std::string saved = session.game.read("zrcadlo.mjo");
+    EXPECT_TRUE(saved.find("&x=12,18&y=2,2&") != std::string::npos || saved.find("&x=18,12&y=2,2&") != std::string::npos)
+        << saved;
+    EXPECT_EQ(session.waitFor("Vse probehlo vporadku - zrcadleni: svisla osa"), session.window);
+}
+
+// Ctrl+plus doubles the window; a click lands on the cell under the pointer,
+// and the window shows the headless form's pixels, each a 2 x 2 square.
+TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    const Display& x = session.x;
+    x.run("xdotool windowfocus --sync " + session.window);
+    x.run("xdotool key ctrl+plus");
+    Session::Box g;
+    for (int i = 0; i < 50 && g.width != 850; ++i) {
+        pause(100);
+        g = session.geometry(session.window);
+    }
+    ASSERT_EQ(g.width, 850);
+    ASSERT_EQ(g.height, 466);
+    EXPECT_NEAR(g.left + g.width / 2, session.left + session.width / 2, 1) << "the window keeps its centre";
+    EXPECT_NEAR(g.top + g.height / 2, session.top + session.height / 2, 1);
+
+    // Cell (5, 5) of layer 1 is client pixel (32 + 2 + 52 + 6, 52 + 6).
+    const int cx = 92, cy = 58;
+    session.clickAt(2 * cx + 1, 2 * cy + 1);
+    TForm1 form;
+    form.keyDown(gui::vkOemPlus, gui::ssCtrl | gui::ssShift);
+    ASSERT_EQ(form.PixelScale, 2);
+    form.pointerMove(cx, cy);
+    form.pointerDown(cx, cy, gui::TMouseButton::mbLeft);
+    form.pointerUp(cx, cy, gui::TMouseButton::mbLeft);
+    ASSERT_EQ(form.board.tileCount, 1);
+    auto [one, other] = phasesOf(form);
+    gui::TBitmap bigOne, bigOther;
+    gui::enlarge(one, 2, bigOne);
+    gui::enlarge(other, 2, bigOther);
+    int a = -1, b = -1;
+    for (int attempt = 0; attempt < 10 && a != 0 && b != 0; ++attempt) {
+        const gui::TBitmap screen = session.shot(g.left, g.top, g.width, g.height);
+        a = differences(screen, bigOne), b = differences(screen, bigOther);
+        if (a != 0 && b != 0) pause(100);
+    }
+    EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form enlarged: " << a << " and " << b;
+
+    // Ctrl+minus brings the window's own size back.
+    x.run("xdotool windowfocus --sync " + session.window);
+    x.run("xdotool key ctrl+minus");
+    for (int i = 0; i < 50 && g.width != 425; ++i) {
+        pause(100);
+        g = session.geometry(session.window);
+    }
+    EXPECT_EQ(g.width, 425);
+    EXPECT_EQ(g.height, 233);
 }

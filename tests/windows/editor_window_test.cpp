@@ -426,4 +426,84 @@ TEST(EditorUnderWine, CtrlZUndoesAndCtrlShiftZRedoesClicksOfTheMouse) {
     EXPECT_EQ(editor.close(), "0\n");
 }
 
+// The keyboard alone: symmetry on, the cursor walked by the arrows, Space for
+// the click, and Ctrl+S for the dialog, answered from the keyboard too.
+TEST(EditorUnderWine, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const WineEditor editor(game, form.Caption);
+    // The arrows start where the pointer last was: over cell (1, 1), then off the window.
+    editor.moveClient(form, form.plocha->Left + 2, form.plocha->Top);
+    pause(300);
+    run({"xdotool", "mousemove", "0", "0"});
+    pause(300);
+    run({"xdotool", "windowfocus", "--sync", editor.window});
+    run({"xdotool", "key", "s"});
+    EXPECT_EQ(editor.waitForWindow("Rid Oruvu - zrcadleni: svisla osa"), editor.window) << "the mode in the title";
+    // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
+    // middle of the window, so the image stands at (18, 2).
+    run({"xdotool", "key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+         "Right", "Right", "Right", "Down", "space"});
+    pause(500);
+    run({"xdotool", "key", "ctrl+s"});
+    const std::string dialog = editor.waitForWindow("Ulozit");
+    run({"xdotool", "windowfocus", "--sync", dialog});
+    run({"xdotool", "type", "--window", dialog, "zrcadlo"});
+    run({"xdotool", "key", "--window", dialog, "Return"});
+    for (int i = 0; i < 300 && !game.exists("zrcadlo.mjo"); ++i) pause(100);
+    ASSERT_TRUE(game.exists("zrcadlo.mjo")) << output(game, {"xdotool", "getwindowname", editor.window});
+    const std::string saved = game.read("zrcadlo.mjo");
+    EXPECT_TRUE(saved.find("&x=12,18&y=2,2&") != std::string::npos || saved.find("&x=18,12&y=2,2&") != std::string::npos)
+        << saved;
+    EXPECT_EQ(editor.waitForWindow("Vse probehlo vporadku - zrcadleni: svisla osa"), editor.window);
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
+// Ctrl+plus doubles the client area; a click lands on the cell under the
+// pointer, and the window shows the headless form's pixels, each a 2 x 2 square.
+TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const WineEditor editor(game, form.Caption);
+    run({"xdotool", "windowfocus", "--sync", editor.window});
+    run({"xdotool", "key", "ctrl+plus"});
+    const int width = 2 * form.ClientWidth, height = 2 * form.ClientHeight;
+    Geometry g = editor.geometry;
+    for (int attempt = 0; attempt < 100 && g.width < width; ++attempt) {
+        pause(100);
+        g = geometryOf(game, editor.window);
+    }
+    ASSERT_GE(g.width, width);
+    ASSERT_GE(g.height, height);
+    const int border = (g.width - width) / 2, top = g.height - height - border;
+
+    // Cell (5, 5) of layer 1.
+    const int cx = form.plocha->Left + 2 + 13 * 4 + 6, cy = form.plocha->Top + 13 * 4 + 6;
+    run({"xdotool", "mousemove", std::to_string(g.x + border + 2 * cx + 1), std::to_string(g.y + top + 2 * cy + 1)});
+    run({"xdotool", "click", "1"});
+    form.keyDown(gui::vkOemPlus, gui::ssCtrl | gui::ssShift);
+    ASSERT_EQ(form.PixelScale, 2);
+    form.pointerMove(cx, cy);
+    form.pointerDown(cx, cy, gui::TMouseButton::mbLeft);
+    form.pointerUp(cx, cy, gui::TMouseButton::mbLeft);
+    ASSERT_EQ(form.board.tileCount, 1);
+    gui::TBitmap phases[2], big[2];
+    gui::renderForm(form, phases[0]);
+    form.casovaniTimer(form.casovani.get());
+    gui::renderForm(form, phases[1]);
+    for (int k = 0; k < 2; ++k) gui::enlarge(phases[k], 2, big[k]);
+    const std::string dump = game.path("window.xwd").string();
+    int best = -1;
+    for (int attempt = 0; attempt < 50 && best != 0; ++attempt) {
+        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
+        const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
+        best = std::min(differences(shot, border, top, big[0]), differences(shot, border, top, big[1]));
+        if (best != 0) pause(100);
+    }
+    EXPECT_EQ(best, 0) << "the window's client area differs from the headless form enlarged";
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
 }  // namespace
