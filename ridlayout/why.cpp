@@ -194,7 +194,7 @@ std::string named(const Tile& t) {
 
 // Enough for every knot an author makes by hand; a cluster that needs more
 // is told by the best position reached within it.
-constexpr std::int64_t walkNodeBudget = 200'000;
+constexpr std::int64_t walkNodeBudget = 20'000;
 
 Knot findKnot(const std::vector<Tile>& tiles) {
     Knot knot;
@@ -245,6 +245,9 @@ Knot findKnot(const std::vector<Tile>& tiles) {
     });
     for (std::size_t i : best) knot.left.push_back(placed.at[i]);
     knot.causes = Describer(placed, best, bestIsStack).causes();
+    // A pile cut short where two tiles are still free is no dead end.
+    const Position at(placed, best);
+    knot.pile = bestIsStack && std::count_if(best.begin(), best.end(), [&](std::size_t i) { return at.isFree(i); }) >= 2;
     return knot;
 }
 
@@ -258,11 +261,14 @@ std::vector<std::string> explain(const Knot& knot) {
             return {"the search gave up before it found an order of removal or proved there is none"};
         case Knot::Verdict::stuck: break;
     }
+    const bool whole = knot.left.size() == knot.tiles;
+    const std::string of = std::to_string(knot.left.size()) + " of its " + std::to_string(knot.tiles) + " tiles";
     std::vector<std::string> out = {
         "cannot be cleared in pairs of free tiles; " +
-        (knot.left.size() == knot.tiles ? std::string("not one pair can be taken")
-                                        : "at best " + std::to_string(knot.left.size()) + " of its " +
-                                              std::to_string(knot.tiles) + " tiles are left")};
+        (knot.pile ? (whole ? std::string("as it stands") : "once it is down to " + of) +
+                         ", a pile needs more partners than there are"
+         : whole   ? std::string("not one pair can be taken")
+                   : "at best " + of + " are left")};
     constexpr std::size_t shown = 12;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < knot.left.size() && k < shown; ++k) names.push_back(named(knot.left[k]));

@@ -16,6 +16,9 @@ struct Knot {
     std::size_t tiles = 0;    // on the board
     std::vector<Tile> left;   // the fewest tiles left, top layer first; for stuck only
     std::vector<std::string> causes;  // what holds them, one sentence each
+    // The tiles left are a position that pairs could still be taken from,
+    // but whose pile needs more partners than there are: not a dead end.
+    bool pile = false;
 };
 
 // The positions are those of a layout file or an import (layers 1 to 7, no two

@@ -159,6 +159,15 @@ TEST(WhyKnots, TheTilesAndCausesOfKnownKnots) {
         {"an odd count", {{1, 1, 1}, {1, 3, 1}, {2, 2, 1}}, Knot::Verdict::odd, {}, {}, ""},
         // Two piles side by side: whatever their faces, the board itself is no knot.
         {"two piles", {{1, 1, 1}, {2, 1, 1}, {1, 5, 1}, {2, 5, 1}}, Knot::Verdict::clearable, {}, {}, ""},
+        // Pairs could be taken at the start, so it is no dead end: told as the pile it is.
+        {"a tall pile on a short row",
+         {{1, 1, 1}, {1, 3, 1}, {1, 5, 1}, {2, 3, 1}, {3, 3, 1}, {4, 3, 1}, {5, 3, 1}, {1, 3, 3}},
+         Knot::Verdict::stuck,
+         {"5 3 1", "4 3 1", "3 3 1", "2 3 1", "1 1 1", "1 3 1", "1 5 1", "1 3 3"},
+         {"cannot be cleared in pairs of free tiles; as it stands, a pile needs more partners than there are",
+          "a pile of 5, 5 3 1 on 4 3 1 on 3 3 1 on 2 3 1 on 1 3 1: no two tiles of a pile are ever free together, "
+          "so each needs a partner from elsewhere, and only 3 other tiles are left"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
