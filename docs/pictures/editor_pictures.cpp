@@ -2,10 +2,13 @@
 // steps on the headless backend, each step rendered by the window's own
 // drawing code, as a window shows it. Writes PNGs into the folder given, and
 // the layout saved on the way as moje.mjo beside this program (the editor
-// saves only into its game folder).
+// saves only into its game folder). Last, a second window shows the mirror
+// axes and the keys.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "editor/Unit1.h"
 #include "platform/gui/headless.h"
@@ -42,6 +45,7 @@ public:
     void wait(std::uint64_t ms) { gui::headless().advance(form, ms); }
     void selectLayer(int n) { form.board.layer(n)->layerButton->Click(); }
     void hideLayer(int n) { form.board.layer(n)->hideButton->Click(); }
+    void key(std::uint16_t k, gui::TShiftState held = 0) { form.keyDown(k, held); }
 
     void shoot(const std::string& name) {
         gui::TBitmap shot;
@@ -51,7 +55,7 @@ public:
         image.height = shot.Height();
         gui::toRgb(shot, image.rgb);
         std::ofstream(out_ + "/" + name, std::ios::binary) << ridlayout::encodePng(image);
-        std::printf("%s/%s  %s\n", out_.c_str(), name.c_str(), form.Caption.c_str());
+        std::printf("%s/%s  %s\n", out_.c_str(), name.c_str(), form.shownCaption().c_str());
     }
 
     TForm1 form;
@@ -61,15 +65,9 @@ private:
     int x_ = 0, y_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    platform::setParams({argv[0], "editor"});
-    Author a(argv[1]);
+// The guide's steps, saved as moje.mjo; true when the save succeeded.
+bool guideSteps(const std::string& out) {
+    Author a(out);
     a.shoot("editor-start.png");
 
     // Layer 1: a block of four by three tiles, two grid units apart.
@@ -102,5 +100,35 @@ int main(int argc, char** argv) {
     gui::headless().dialogAnswers.push_back(platform::exeFolder() + "moje.mjo");
     a.form.ulozit->Click();
     std::printf("saved: %s\n", a.form.Caption.c_str());
-    return a.form.Caption == "Vse probehlo vporadku" ? 0 : 1;
+    return a.form.Caption == "Vse probehlo vporadku";
+}
+
+// A frame laid with both mirror axes on an empty board, where they cross in
+// the window's middle (column 15, row 9): each click lays up to four tiles.
+void symmetrySteps(const std::string& out) {
+    Author a(out);
+    for (int i = 0; i < 3; ++i) a.key('S');
+    for (const auto& [column, row] : {std::pair{11, 5}, {13, 5}, {15, 5}, {11, 7}, {11, 9}}) a.clickCell(column, row);
+    // Layer 2 from the keyboard: its key, the arrows from where the pointer
+    // last was, and Space for the click.
+    a.key('2');
+    a.moveToCell(11, 5);
+    a.key(gui::vkRight);
+    a.key(gui::vkDown);
+    a.key(gui::vkSpace);
+    a.wait(300);
+    a.shoot("editor-symmetry.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    platform::setParams({argv[0], "editor"});
+    const bool saved = guideSteps(argv[1]);
+    symmetrySteps(argv[1]);
+    return saved ? 0 : 1;
 }

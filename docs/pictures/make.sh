@@ -13,6 +13,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # The editor, step by step; it saves the layout as moje.mjo into its own folder.
+# Then the mirror axes, in a window of their own.
 rm -f "$b/moje.mjo"
 "$b/editor_pictures" docs
 
@@ -26,4 +27,12 @@ rm -f "$b/moje.mjo"
 "$r" import docs/examples/brana.txt docs/examples/vez-opravena.txt -o "$tmp" --deal --seed 1 >/dev/null
 "$r" show "$tmp/brana.mjo" -o docs/authoring-brana.png
 "$r" show "$tmp/vez-opravena.mjo" -o docs/authoring-vez-opravena.png
+
+# The tower as a layout file written by hand, which no save would write:
+# the tiles "ridlayout why" finds left, hatched.
+"$r" show docs/examples/vez.mjo --stuck -o docs/authoring-vez-stuck.png
+
+# What the guide pastes of the tower and of the dealt layout's difficulty.
+"$r" why docs/examples/vez.mjo || true
+"$r" stats "$tmp/moje.mjo" --seed 1
 ls -l docs/*.png
