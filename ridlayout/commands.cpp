@@ -416,6 +416,40 @@ int checkLayouts(const std::vector<std::string>& files) {
     return faulty ? 1 : 0;
 }
 
+namespace {
+
+// A layout file, or the first layout of a file an author brings, as import
+// would take it: a layout that import refuses for being unclearable can be
+// looked at all the same. Only a layout file has a removal order to number.
+bool readPictured(const std::string& file, bool order, MjoFile& out) {
+    const std::string label = labelOf(file);
+    std::string bytes;
+    try {
+        bytes = readInput(file);
+    } catch (const platform::IoError&) {
+        error(label + ": cannot open the file");
+        return false;
+    }
+    if (bytes.rfind("manual=", 0) == 0) return readMjo(file, out);
+    if (order) {
+        error(label + ": refused: --order numbers the removal order of a layout file (.mjo)");
+        return false;
+    }
+    SourceFile source = parseSource(bytes);
+    std::string why = !source.fault.empty()          ? source.fault
+                      : source.layouts.empty()       ? std::string("no layout in the file")
+                      : !source.layouts[0].fault.empty() ? source.layouts[0].fault
+                                                     : refusal(source.layouts[0]);
+    if (!why.empty()) {
+        error(label + ": " + why);
+        return false;
+    }
+    for (const Tile& t : source.layouts[0].tiles) out.tiles.push_back({t.layer, t.column, t.row, 0});
+    return true;
+}
+
+}  // namespace
+
 int showLayout(const std::string& file, const std::string& png, bool order, bool stuck) {
     if (png.empty() && isStandardInput(file)) {
         error("standard input: name the picture with -o when the layout comes from standard input");
@@ -428,7 +462,7 @@ int showLayout(const std::string& file, const std::string& png, bool order, bool
         return 1;
     }
     MjoFile mjo;
-    if (!readMjo(file, mjo)) return 1;
+    if (!readPictured(file, order, mjo)) return 1;
     std::vector<PictureTile> tiles;
     for (std::size_t k = 0; k < mjo.tiles.size(); ++k) {
         const PlacedTile& t = mjo.tiles[k];

@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
     bool order = false, stuck = false;
     CLI::App* show = app.add_subcommand(
         "show",
-        "Draw a .mjo file as a PNG picture, faces numbered when dealt. It never writes over its input, "
+        "Draw a .mjo file as a PNG picture, faces numbered when dealt; a file import reads is drawn as import "
+        "would take it (its first layout), also when it cannot be cleared. It never writes over its input, "
         "nor over a .mjo file or any other layout file");
-    show->add_option("FILE", file, "The .mjo file; - reads standard input (then -o is needed)")->required();
+    show->add_option("FILE", file, "The .mjo file, or a file import reads; - reads standard input (then -o is needed)")
+        ->required();
     show->add_option("-o,--output", png, "The picture to write (default: FILE with .png)");
     show->add_flag("--order", order, "Number each tile with the pair of the removal order that takes it off");
     show->add_flag("--stuck", stuck,

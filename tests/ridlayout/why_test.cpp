@@ -327,5 +327,15 @@ TEST(RidlayoutWhy, ShowStuckHatchesTheTilesLeftAndWritesALegend) {
     EXPECT_GT(ink, 200);
     stbi_image_free(plain);
     stbi_image_free(stuck);
+
+    // The same pile as an author writes it, which import refuses: drawn as
+    // import would take it, to the same picture.
+    in.write("pile.txt", "1 3 1\n2 1 1\n2 3 1\n2 5 1\n");
+    const Outcome fromText = runCommand({"show", in.path("pile.txt"), "-o", in.path("text.png"), "--stuck"});
+    ASSERT_EQ(fromText.code, 0) << fromText.err;
+    EXPECT_EQ(in.read("text.png"), in.read("stuck.png"));
+    const Outcome ordered = runCommand({"show", in.path("pile.txt"), "-o", in.path("order.png"), "--order"});
+    EXPECT_EQ(ordered.code, 1);
+    EXPECT_NE(ordered.err.find("--order numbers the removal order of a layout file"), std::string::npos) << ordered.err;
 }
 #endif
