@@ -50,18 +50,6 @@ bool bruteForce(const Tiles& tiles) {
     return bruteForceClearable(b);
 }
 
-struct Budgets {
-    Budgets(std::int64_t first, std::int64_t all) : savedFirst(firstStageNodeBudget), savedAll(searchNodeBudget) {
-        firstStageNodeBudget = first;
-        searchNodeBudget = all;
-    }
-    ~Budgets() {
-        firstStageNodeBudget = savedFirst;
-        searchNodeBudget = savedAll;
-    }
-    std::int64_t savedFirst, savedAll;
-};
-
 // Both stages from a few seeds, and the solver alone; never a give-up.
 void expectAnswered(const Tiles& tiles, bool clearable) {
     TBoard b;

@@ -15,6 +15,20 @@
 
 namespace searchboards {
 
+// The search's budgets set for the length of a scope, and given back.
+struct Budgets {
+    Budgets(std::int64_t first, std::int64_t all) : savedFirst(firstStageNodeBudget), savedAll(searchNodeBudget) {
+        firstStageNodeBudget = first;
+        searchNodeBudget = all;
+    }
+    ~Budgets() {
+        firstStageNodeBudget = savedFirst;
+        searchNodeBudget = savedAll;
+    }
+    std::int64_t savedFirst, savedAll;
+};
+
+
 // The field of a cluster, in tile positions (two grid units each).
 struct Field {
     int width = 7;

@@ -43,18 +43,6 @@ Tiles smallBoard(std::uint32_t seed) {
     }
 }
 
-struct Budgets {
-    Budgets(std::int64_t first, std::int64_t all) : savedFirst(firstStageNodeBudget), savedAll(searchNodeBudget) {
-        firstStageNodeBudget = first;
-        searchNodeBudget = all;
-    }
-    ~Budgets() {
-        firstStageNodeBudget = savedFirst;
-        searchNodeBudget = savedAll;
-    }
-    std::int64_t savedFirst, savedAll;
-};
-
 const std::pair<const char*, SolverOptions> optionSets[] = {
     {"all", {}},
     {"no ordering", {false, true, true, true, true, true}},
