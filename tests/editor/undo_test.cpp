@@ -265,10 +265,14 @@ TEST_F(UndoTest, EachGestureIsUndoneAndRedoneWhole) {
         if (HasFatalFailure()) return;
         f().history = {};
         const std::string before = describe(f());
+        // The file "<<" offers goes back and forth with a load's step, and
+        // stays with every other.
+        const std::string offeredBefore = f().zapsat.FileName;
         expectLayout(c.before, false);
         c.gestures(*this);
         if (HasFatalFailure()) return;
         const std::string after = describe(f());
+        const std::string offeredAfter = f().zapsat.FileName;
         expectLayout(c.after, false);
 
         // Neither key touches the mode or the caption.
@@ -277,6 +281,7 @@ TEST_F(UndoTest, EachGestureIsUndoneAndRedoneWhole) {
         EXPECT_EQ(f().history.undo.size(), static_cast<std::size_t>(c.steps)) << "steps kept";
         for (int i = 0; i < c.steps; ++i) EXPECT_TRUE(undo());
         EXPECT_EQ(describe(f()), before);
+        EXPECT_EQ(f().zapsat.FileName, c.steps > 0 ? offeredBefore : offeredAfter) << "the file offered";
         expectLayout(c.before, c.steps > 0);
         EXPECT_EQ(f().addMode(), addMode);
         EXPECT_EQ(f().Caption, caption);
@@ -285,6 +290,7 @@ TEST_F(UndoTest, EachGestureIsUndoneAndRedoneWhole) {
 
         for (int i = 0; i < c.steps; ++i) redo();
         EXPECT_EQ(describe(f()), after);
+        EXPECT_EQ(f().zapsat.FileName, offeredAfter) << "the file offered";
         expectLayout(c.after, c.steps > 0);
         EXPECT_EQ(f().addMode(), addMode);
         EXPECT_EQ(f().Caption, caption);
