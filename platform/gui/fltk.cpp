@@ -45,9 +45,14 @@ int shiftedDigit() {
     return shifted >= '0' && shifted <= '9' ? static_cast<int>(shifted) : 0;
 }
 
-// The form's code of a key, as Windows reports it (its virtual-key code); 0
-// for a key it is never given.
-int keyOf(int fltkKey) {
+// The form's code of a key, as on Windows (its virtual-key code); 0 for a key
+// it is never given. With Ctrl alone, a key that types + or - is the form's
+// plus or minus wherever the layout has it.
+int keyOf(int fltkKey, int state) {
+    if ((state & FL_CTRL) && !(state & FL_ALT)) {
+        if (fltkKey == '+' || fltkKey == '=') return 0xBB;
+        if (fltkKey == '-') return 0xBD;
+    }
     if (fltkKey >= 'a' && fltkKey <= 'z') return fltkKey - 'a' + 'A';
     if (fltkKey >= '0' && fltkKey <= '9') return fltkKey;
     if (fltkKey >= FL_KP + '0' && fltkKey <= FL_KP + '9') return 0x60 + fltkKey - (FL_KP + '0');
@@ -59,13 +64,8 @@ int keyOf(int fltkKey) {
         case FL_Down: return 0x28;
         case FL_KP + '+': return 0x6B;
         case FL_KP + '-': return 0x6D;
-        default: break;
+        default: return shiftedDigit();
     }
-    // A top-row key is its digit, also where it types + without Shift.
-    if (const int digit = shiftedDigit()) return digit;
-    if (fltkKey == '=' || fltkKey == '+') return 0xBB;
-    if (fltkKey == '-') return 0xBD;
-    return 0;
 }
 
 int modifiersOf(int state) {
@@ -349,7 +349,7 @@ private:
             // With nothing to take the focus, a key comes as a shortcut.
             case FL_KEYBOARD:
             case FL_SHORTCUT: {
-                const int key = keyOf(Fl::event_key());
+                const int key = keyOf(Fl::event_key(), Fl::event_state());
                 if (!key || !host_.key(host_.ctx, key, modifiersOf(Fl::event_state())))
                     return Fl_Double_Window::handle(event);
                 break;

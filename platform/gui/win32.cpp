@@ -228,7 +228,7 @@ private:
                 if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
                 if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
                 if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-                if (!form.keyDown(static_cast<std::uint16_t>(wParam), shift))
+                if (!form.keyDown(keyOf(wParam, shift), shift))
                     return ::DefWindowProcA(hwnd, msg, wParam, lParam);
                 break;
             }
@@ -278,6 +278,17 @@ private:
     void releaseAll() {
         for (TMouseButton b : {TMouseButton::mbLeft, TMouseButton::mbRight, TMouseButton::mbMiddle})
             form_->pointerUp(lastX_, lastY_, b);  // the form ignores a button it does not hold
+    }
+
+    // With Ctrl alone, a key that types + or - in the keyboard layout is the
+    // form's plus or minus: on the Czech layout + is the top row's 1 key.
+    static std::uint16_t keyOf(WPARAM vk, TShiftState shift) {
+        if ((shift & (ssCtrl | ssAlt)) == ssCtrl) {
+            const UINT typed = ::MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_CHAR) & 0x7FFFFFFFu;
+            if (typed == '+') return vkOemPlus;
+            if (typed == '-') return vkOemMinus;
+        }
+        return static_cast<std::uint16_t>(vk);
     }
 
     static TMouseButton buttonOf(UINT msg) {

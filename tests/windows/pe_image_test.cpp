@@ -147,7 +147,7 @@ const std::map<std::string, std::set<std::string>> windowsXpFunctions = {
      {"AdjustWindowRectEx", "BeginPaint", "CharLowerBuffA", "CharUpperBuffA", "CreateWindowExA", "DefWindowProcA",
       "DestroyWindow", "DispatchMessageA", "DrawTextA", "EndPaint", "FillRect", "GetAsyncKeyState", "GetClientRect",
       "GetCursorPos", "GetDC", "GetKeyState", "GetMessageA", "GetParent", "GetSystemMetrics", "GetWindowLongA",
-      "GetWindowRect", "InvalidateRect", "KillTimer", "LoadCursorA", "LoadIconA", "MessageBoxA", "MoveWindow",
+      "GetWindowRect", "InvalidateRect", "KillTimer", "LoadCursorA", "LoadIconA", "MapVirtualKeyA", "MessageBoxA", "MoveWindow",
       "PeekMessageA", "PostMessageA", "PostQuitMessage", "RegisterClassA", "RegisterClassExA", "ReleaseCapture",
       "ReleaseDC", "ScreenToClient", "SendMessageA", "SetCapture", "SetCursor", "SetTimer", "SetWindowLongA",
       "SetWindowPos", "SetWindowTextA", "ShowWindow", "SystemParametersInfoA", "TranslateMessage",
