@@ -183,7 +183,9 @@ void skipComma(std::string_view& s) {
 // C "," R a move onto a cell of the current layer, "d" B and "u" B a press
 // and a release of button B, "t" N the clock moved on N ms, "+" and "-" the
 // mode buttons, "l" N and "h" N layer N's button and hide toggle, "z" Ctrl+Z,
-// "y" Ctrl+Y and "Z" Ctrl+Shift+Z. Any other byte is skipped. Buttons are clicked only when the author could: enabled,
+// "y" Ctrl+Y and "Z" Ctrl+Shift+Z, "k" and a letter one of the editor's keys
+// ("S", "O", "H", " ", "L" "U" "R" "D" the arrows, "1" to "7", "+" and "-"
+// with Ctrl). Any other byte is skipped. Buttons are clicked only when the author could: enabled,
 // and with no press held on the board, which keeps the mouse.
 void checkEditorEvents(std::string_view bytes) {
     Args args({"editor"});
@@ -240,6 +242,33 @@ void checkEditorEvents(std::string_view bytes) {
             case '-': click(form.uberKostku); break;
             case 'l': click(board.layer(number(s, 1, layerCount))->layerButton); break;
             case 'h': click(board.layer(number(s, 1, layerCount))->hideButton); break;
+            case 'k': {
+                // The editor's keys: a letter names one.
+                if (s.empty()) break;
+                const char name = s[0];
+                s.remove_prefix(1);
+                std::uint16_t key = 0;
+                gui::TShiftState shift = 0;
+                switch (name) {
+                    case 'S': case 'O': case 'H': key = static_cast<std::uint16_t>(name); break;
+                    case ' ': key = gui::vkSpace; break;
+                    case 'L': key = gui::vkLeft; break;
+                    case 'U': key = gui::vkUp; break;
+                    case 'R': key = gui::vkRight; break;
+                    case 'D': key = gui::vkDown; break;
+                    case '+': key = gui::vkAdd; shift = gui::ssCtrl; break;
+                    case '-': key = gui::vkSubtract; shift = gui::ssCtrl; break;
+                    default:
+                        if (name >= '1' && name <= '7') key = static_cast<std::uint16_t>(name);
+                }
+                if (!key) continue;
+                // Space is a click at the cursor: a step as a press and release are.
+                const bool click = key == gui::vkSpace && !steps.pressed;
+                Layout start = layoutOf(board);
+                form.keyDown(key, shift);
+                if (click) steps.released(std::move(start), board);
+                break;
+            }
             case 'z': checkStepAndBack(form, steps, true, 'Z', gui::ssCtrl, 'Y', gui::ssCtrl, where); break;
             case 'y': checkStepAndBack(form, steps, false, 'Y', gui::ssCtrl, 'Z', gui::ssCtrl, where); break;
             case 'Z': checkStepAndBack(form, steps, false, 'Z', gui::ssCtrl | gui::ssShift, 'Z', gui::ssCtrl, where); break;
@@ -252,7 +281,7 @@ void checkEditorEvents(std::string_view bytes) {
         if (op != 'z' && op != 'y' && op != 'Z') checkFreeOrder(board, tilesBefore, freeBefore, lifted, where);
         require(form.ulozit->Enabled == (board.tileCount >= 2 && board.tileCount % 2 == 0) || op != 'u',
                 where + ": \"<<\" does not follow the tile count");
-        if (op == 'u' && clickAction && board.tileCount > countBefore) {
+        if (((op == 'u' && clickAction) || op == 'k') && board.tileCount > countBefore) {
             // A placed outline lies over higher layers' lines until the next
             // redraw, as placing draws only the new tile: start afresh from here.
             redrawAfresh(form);
