@@ -215,10 +215,6 @@ void rewriteInPlace(const std::string& path, std::string_view content) {
     if (!::CloseHandle(h)) fail("cannot write", path);
 }
 
-}  // namespace
-
-namespace {
-
 // Which of a replaced file's attributes the new one wears; read-only never
 // comes this far, and a changed file is one to archive again.
 constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
