@@ -418,18 +418,24 @@ int checkLayouts(const std::vector<std::string>& files) {
 
 namespace {
 
+// Every byte of an input; on failure says so and gives false.
+bool readBytes(const std::string& path, std::string& bytes) {
+    try {
+        bytes = readInput(path);
+        return true;
+    } catch (const platform::IoError&) {
+        error(labelOf(path) + ": cannot open the file");
+        return false;
+    }
+}
+
 // A layout file, or the first layout of a file an author brings, as import
 // would take it: a layout that import refuses for being unclearable can be
 // looked at all the same. Only a layout file has a removal order to number.
 bool readPictured(const std::string& file, bool order, MjoFile& out) {
     const std::string label = labelOf(file);
     std::string bytes;
-    try {
-        bytes = readInput(file);
-    } catch (const platform::IoError&) {
-        error(label + ": cannot open the file");
-        return false;
-    }
+    if (!readBytes(file, bytes)) return false;
     if (bytes.rfind("manual=", 0) == 0) return readMjo(file, out);
     if (order) {
         error(label + ": refused: --order numbers the removal order of a layout file (.mjo)");
@@ -522,10 +528,7 @@ int explainLayouts(const std::vector<std::string>& files) {
     for (const std::string& path : files) {
         const std::string label = labelOf(path);
         std::string bytes;
-        try {
-            bytes = readInput(path);
-        } catch (const platform::IoError&) {
-            error(label + ": cannot open the file");
+        if (!readBytes(path, bytes)) {
             all = false;
             continue;
         }
