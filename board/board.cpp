@@ -7,9 +7,11 @@ namespace {
 constexpr std::array<gui::TColor, layerCount> defaultColours = {
     gui::clYellow, gui::clAqua, gui::clBlue, gui::clRed, gui::clSilver, gui::clLime, gui::clFuchsia};
 
-int sameLayerSlot(int dx, int dy) { return 1 + 2 * (dx == 2) + (dy == 1); }
-int belowSlot(int dx, int dy) { return 5 + (dy == 1) + 2 * (dx == 1); }
-int aboveSlot(int dx, int dy) { return 9 + (dy == 1) + 2 * (dx == 1); }
+// Within a range the lower half step comes second; under and on a tile the
+// right half step comes third.
+int sameLayerSlot(int dx, int dy) { return (dx == 2 ? rightSlots : leftSlots).first + (dy == 1); }
+int belowSlot(int dx, int dy) { return belowSlots.first + (dy == 1) + 2 * (dx == 1); }
+int aboveSlot(int dx, int dy) { return aboveSlots.first + (dy == 1) + 2 * (dx == 1); }
 
 bool within1(int d) { return d >= -1 && d <= 1; }
 
@@ -18,16 +20,16 @@ void linkStacked(TTile& tile, TLayer& other, int (*mySlot)(int, int), int (*thei
     for (TTile* t = other.tiles; t; t = t->next) {
         int dx = t->x - tile.x, dy = t->y - tile.y;
         if (!within1(dx) || !within1(dy)) continue;
-        tile.neighbours[static_cast<std::size_t>(mySlot(dx, dy))] = t;
-        t->neighbours[static_cast<std::size_t>(theirSlot(-dx, -dy))] = &tile;
+        tile.neighbour(mySlot(dx, dy)) = t;
+        t->neighbour(theirSlot(-dx, -dy)) = &tile;
     }
 }
 
 // Clears the slot of n that refers back to t.
 void unlinkBack(TTile& n, const TTile& t) {
-    for (int k = 1; k <= 12; ++k)
-        if (n.neighbours[static_cast<std::size_t>(k)] == &t) {
-            n.neighbours[static_cast<std::size_t>(k)] = nullptr;
+    for (int k : allSlots)
+        if (n.neighbour(k) == &t) {
+            n.neighbour(k) = nullptr;
             return;
         }
 }
@@ -78,8 +80,8 @@ void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
         if (t == tile) continue;
         int dx = t->x - x, dy = t->y - y;
         if (within1(dy) && (dx == 2 || dx == -2)) {
-            tile->neighbours[static_cast<std::size_t>(sameLayerSlot(dx, dy))] = t;
-            t->neighbours[static_cast<std::size_t>(sameLayerSlot(-dx, -dy))] = tile;
+            tile->neighbour(sameLayerSlot(dx, dy)) = t;
+            t->neighbour(sameLayerSlot(-dx, -dy)) = tile;
         }
     }
     if (layer.below) linkStacked(*tile, *layer.below, belowSlot, aboveSlot);
@@ -88,9 +90,12 @@ void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
 }
 
 bool isTileFree(const TTile& t) {
-    const auto& n = t.neighbours;
-    if (n[9] || n[10] || n[11] || n[12]) return false;
-    return (!n[1] && !n[2]) || (!n[3] && !n[4]);
+    auto empty = [&](SlotRange range) {
+        for (int k : range)
+            if (t.neighbour(k)) return false;
+        return true;
+    };
+    return empty(aboveSlots) && (empty(leftSlots) || empty(rightSlots));
 }
 
 void updateFreeTiles(TTile& t, TLayer& layer, bool revisit) {
@@ -102,10 +107,10 @@ void updateFreeTiles(TTile& t, TLayer& layer, bool revisit) {
         unlistFreeTile(t, layer);
     }
     if (!revisit) return;
-    for (int k = 1; k <= 8; ++k) {
-        TTile* n = t.neighbours[static_cast<std::size_t>(k)];
+    for (int k : besideOrBelowSlots) {
+        TTile* n = t.neighbour(k);
         if (!n || isTileFree(*n)) continue;
-        TLayer* home = k <= 4 ? &layer : layer.below;
+        TLayer* home = besideSlots.holds(k) ? &layer : layer.below;
         if (home) updateFreeTiles(*n, *home, false);
     }
 }
@@ -130,18 +135,18 @@ void removeTileAtCursor(TBoard& board) {
     }
     if (!tile) return;
 
-    auto slots = tile->neighbours;
-    for (int k = 1; k <= 12; ++k)
-        if (TTile* n = slots[static_cast<std::size_t>(k)]) unlinkBack(*n, *tile);
+    const TTile gone = *tile;  // its links, read after it is deleted
+    for (int k : allSlots)
+        if (TTile* n = gone.neighbour(k)) unlinkBack(*n, *tile);
     (previous ? previous->next : layer.tiles) = tile->next;
     --board.tileCount;
     --layer.tileCount;
     if (board.onTileRemoved) board.onTileRemoved();
     unlistFreeTile(*tile, layer);
     delete tile;
-    for (int k = 1; k <= 8; ++k) {
-        TTile* n = slots[static_cast<std::size_t>(k)];
-        TLayer* home = k <= 4 ? &layer : layer.below;
+    for (int k : besideOrBelowSlots) {
+        TTile* n = gone.neighbour(k);
+        TLayer* home = besideSlots.holds(k) ? &layer : layer.below;
         if (n && home) updateFreeTiles(*n, *home, false);
     }
 }
@@ -154,11 +159,11 @@ TTile* liftLayer(TBoard& board, TLayer& layer) {
     layer.tileCount = 0;
     layer.freeTiles = nullptr;
     for (TTile* t = chain; t; t = t->next)
-        for (int k = 5; k <= 12; ++k) {
-            TTile* n = t->neighbours[static_cast<std::size_t>(k)];
+        for (int k : stackedSlots) {
+            TTile* n = t->neighbour(k);
             if (!n) continue;
             unlinkBack(*n, *t);
-            if (k <= 8 && layer.below) updateFreeTiles(*n, *layer.below, false);
+            if (belowSlots.holds(k) && layer.below) updateFreeTiles(*n, *layer.below, false);
         }
     return chain;
 }

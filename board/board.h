@@ -10,12 +10,44 @@
 
 struct TLayer;
 
+// A tile's neighbour slots, 1 to 12, in four ranges of the one array: two on
+// its left and two on its right in its own layer, four under it in the layer
+// below, four on it in the layer above. Each side holds two because a tile
+// beside may stand a half row up or down; each layer four for the half steps
+// both ways.
+struct SlotRange {
+    int first, last;
+    bool holds(int slot) const { return slot >= first && slot <= last; }
+
+    struct Iterator {
+        int slot;
+        int operator*() const { return slot; }
+        Iterator& operator++() {
+            ++slot;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+    };
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {last + 1}; }
+};
+
+constexpr SlotRange leftSlots{1, 2};
+constexpr SlotRange rightSlots{3, 4};
+constexpr SlotRange besideSlots{1, 4};  // left and right
+constexpr SlotRange belowSlots{5, 8};
+constexpr SlotRange aboveSlots{9, 12};
+constexpr SlotRange besideOrBelowSlots{1, 8};  // the tiles a removal may free
+constexpr SlotRange stackedSlots{5, 12};       // below and above
+constexpr SlotRange allSlots{1, 12};
+
 struct TTile {
     std::int8_t x = 0;
     std::int8_t y = 0;
     int order = 0;  // number within the layer, from 1; wide enough for a full layer
-    // Slots 1 to 12 (index 0 unused): 1-4 beside it, 5-8 under it, 9-12 on it.
-    std::array<TTile*, 13> neighbours{};
+    std::array<TTile*, allSlots.last + 1> neighbours{};  // by slot; index 0 unused
+    TTile*& neighbour(int slot) { return neighbours[static_cast<std::size_t>(slot)]; }
+    TTile* neighbour(int slot) const { return neighbours[static_cast<std::size_t>(slot)]; }
     TTile* next = nullptr;
     std::uint8_t removed = 0;  // the search's own flags
     std::uint8_t pooled = 0;
