@@ -18,7 +18,7 @@
 
 #include "analysis/search.h"
 #include "analysis/solver.h"
-#include "layoutfile/sections.h"
+#include "layoutfile/compose.h"
 #include "platform/os/os.h"
 #include "platform/os/random.h"
 #include "ridlayout/stats.h"

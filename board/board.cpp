@@ -1,7 +1,5 @@
 #include "board/board.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr std::array<gui::TColor, layerCount> defaultColours = {
@@ -13,13 +11,11 @@ int sameLayerSlot(int dx, int dy) { return (dx == 2 ? rightSlots : leftSlots).fi
 int belowSlot(int dx, int dy) { return belowSlots.first + (dy == 1) + 2 * (dx == 1); }
 int aboveSlot(int dx, int dy) { return aboveSlots.first + (dy == 1) + 2 * (dx == 1); }
 
-bool within1(int d) { return d >= -1 && d <= 1; }
-
 // Links a new tile with the tiles of the layer below or above that it overlaps.
 void linkStacked(TTile& tile, TLayer& other, int (*mySlot)(int, int), int (*theirSlot)(int, int)) {
     for (TTile* t = other.tiles; t; t = t->next) {
         int dx = t->x - tile.x, dy = t->y - tile.y;
-        if (!within1(dx) || !within1(dy)) continue;
+        if (!tilesOverlap(dx, dy)) continue;
         tile.neighbour(mySlot(dx, dy)) = t;
         t->neighbour(theirSlot(-dx, -dy)) = &tile;
     }
@@ -63,7 +59,7 @@ TLayer* TBoard::layer(int number) const {
 void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
     TTile* last = nullptr;
     for (TTile* t = layer.tiles; t; t = t->next) {
-        if (std::abs(x - t->x) <= 1 && std::abs(y - t->y) <= 1) return;
+        if (tilesOverlap(x - t->x, y - t->y)) return;
         last = t;
     }
     auto* tile = new TTile;
@@ -79,7 +75,7 @@ void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
     for (TTile* t = layer.tiles; t; t = t->next) {
         if (t == tile) continue;
         int dx = t->x - x, dy = t->y - y;
-        if (within1(dy) && (dx == 2 || dx == -2)) {
+        if ((dx == 2 || dx == -2) && dy >= -1 && dy <= 1) {
             tile->neighbour(sameLayerSlot(dx, dy)) = t;
             t->neighbour(sameLayerSlot(-dx, -dy)) = tile;
         }

@@ -105,6 +105,12 @@ struct TBoard {
     TLayer* layer(int number) const;  // 1 to 7
 };
 
+// Two tiles overlap, side by side in one layer or over each other in two
+// layers, when they stand within one cell of each other both ways: a tile is
+// two cells wide and two high.
+constexpr bool tilesOverlap(long long dx, long long dy) { return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1; }
+
+// Places a tile unless it overlaps one of its layer.
 void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer);
 
 bool isTileFree(const TTile& t);

@@ -4,7 +4,7 @@
 #include "editor/Unit1.h"
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
-#include "layoutfile/format.h"
+#include "layoutfile/writer.h"
 #include "platform/os/convert.h"
 #include "platform/gui/headless.h"
 #include "platform/os/os.h"

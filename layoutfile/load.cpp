@@ -1,9 +1,12 @@
+// TForm1's load, `nacistClick` (">>"): the file read as the game reads it and
+// the board replaced as one undo step; it lives beside the reader it drives.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 
 #include "editor/Unit1.h"
-#include "layoutfile/sections.h"
+#include "layoutfile/reader.h"
 #include "platform/os/params.h"
 #include "platform/os/textfile.h"
 
@@ -17,15 +20,15 @@ bool chooseFile(gui::TOpenDialog& dialog) {
 
 // After a load "<<" is enabled exactly when the file was complete, whatever
 // its number of tiles, and also where a list that is not numbers ends the
-// reading; a file refused leaves it as it was.
-bool readMarkingComplete(platform::TextReader& in, LayoutSections& file, gui::TSpeedButton& save) {
-    bool accepted = false;
-    try {
-        accepted = readLayoutFile(in, file);
-    } catch (...) {
+// reading; a file refused leaves it as it was. The game takes a file that
+// ends before its "y" section (placing nothing) unless a list ran overlong.
+bool readMarkingComplete(platform::TextReader& in, LayoutFile& file, gui::TSpeedButton& save) {
+    const LayoutRead status = readLayoutFile(LayoutReader(in), file);
+    if (status == LayoutRead::notANumber) {
         save.Enabled = file.complete;
-        throw;
+        std::rethrow_exception(file.conversionError);
     }
+    const bool accepted = status == LayoutRead::read || (status == LayoutRead::endsEarly && !file.overlong);
     if (accepted) save.Enabled = file.complete;
     return accepted;
 }
@@ -42,10 +45,11 @@ void emptyBoard(TBoard& board) {
 
 // In the file's order, the order its writer found for removal; a tile that
 // would overlap one placed before it in its layer is refused.
-void placeTiles(TBoard& board, const LayoutSections& file) {
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-        addTile(board, static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k]),
-                *board.layer(file.layers[k]));
+void placeTiles(TBoard& board, const LayoutFile& file) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+        const FileTile t = file.tile(k);
+        addTile(board, t.x, t.y, *board.layer(t.layer));
+    }
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ void TForm1::nacistClick(gui::TObject*) {
     platform::TextReader in(otevrit.FileName);
     std::string offeredBefore = std::exchange(zapsat.FileName, otevrit.FileName);  // the next save offers the loaded file
 
-    LayoutSections file;
+    LayoutFile file;
     if (!readMarkingComplete(in, file, *ulozit)) {
         Caption = "Necitelny soubor";
         return;

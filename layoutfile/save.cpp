@@ -1,5 +1,7 @@
+// TForm1's save, `ulozitClick` ("<<", or at once in "generator"): the target
+// checked, the layout composed and written; it lives beside the writer.
 #include "editor/Unit1.h"
-#include "layoutfile/sections.h"
+#include "layoutfile/compose.h"
 #include "platform/os/os.h"
 #include "platform/os/params.h"
 #include "platform/os/paths.h"

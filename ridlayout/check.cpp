@@ -5,8 +5,7 @@
 #include <map>
 #include <set>
 
-#include "layoutfile/sections.h"
-#include "platform/os/convert.h"
+#include "layoutfile/reader.h"
 #include "ridlayout/files.h"
 
 namespace ridlayout {
@@ -109,33 +108,28 @@ bool formatPair(int a, int b) { return a >= 1 && a <= 42 && b >= 1 && b <= 42 &&
 
 // What the game itself makes of the file: the positions it places, in file order.
 bool readAsTheGame(const std::string& bytes, std::vector<Position>& tiles, std::vector<Fault>& faults) {
-    LayoutReader reader(bytes);
-    const std::string header = reader.readHeader();
-    if (header != "manual=") {
-        faults.push_back({"manual", "the first 7 characters", "\"manual=\"", "\"" + header + "\""});
-        return false;
+    LayoutFile file;
+    switch (readLayoutFile(LayoutReader(bytes), file)) {
+        case LayoutRead::read: break;
+        case LayoutRead::notLayout:
+            faults.push_back({"manual", "the first 7 characters", "\"manual=\"", "\"" + file.header + "\""});
+            return false;
+        case LayoutRead::notANumber:
+            faults.push_back({"sections", "a list before \"y\"", "decimal numbers", "a value that is not one"});
+            return false;
+        case LayoutRead::endsEarly:
+            faults.push_back({"y", "end of the file", "a \"y\" section", "the end of the text before it"});
+            return false;
+        case LayoutRead::unusable:
+            faults.push_back({"p", "the lists the game places",
+                              std::to_string(file.tilesToPlace) + " entries of p, x and y, layers 1 to 7",
+                              "too few entries, a layer out of range or an overlong list"});
+            return false;
     }
-    reader.readChar();
-    LayoutSections file;
-    try {
-        readLayoutSections(reader, file);
-    } catch (const platform::ConvertError&) {
-        faults.push_back({"sections", "a list before \"y\"", "decimal numbers", "a value that is not one"});
-        return false;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+        const FileTile t = file.tile(k);
+        tiles.push_back({t.layer, t.x, t.y});
     }
-    if (!file.complete) {
-        faults.push_back({"y", "end of the file", "a \"y\" section", "the end of the text before it"});
-        return false;
-    }
-    if (!file.usable()) {
-        faults.push_back({"p", "the lists the game places",
-                          std::to_string(file.tilesToPlace) + " entries of p, x and y, layers 1 to 7",
-                          "too few entries, a layer out of range or an overlong list"});
-        return false;
-    }
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-        tiles.push_back(
-            {file.layers[k], static_cast<std::int8_t>(file.columns[k]), static_cast<std::int8_t>(file.rows[k])});
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "board/board.h"
-#include "layoutfile/sections.h"
-#include "platform/os/convert.h"
+#include "layoutfile/compose.h"
+#include "layoutfile/reader.h"
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
 #include "platform/os/random.h"
@@ -101,8 +101,8 @@ std::string refusal(SourceLayout& layout) {
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t b = a + 1; b < n; ++b) {
             const Tile &s = tiles[a], &t = tiles[b];
-            if (s.layer == t.layer && std::abs(static_cast<long long>(s.column) - t.column) <= 1 &&
-                std::abs(static_cast<long long>(s.row) - t.row) <= 1)
+            if (s.layer == t.layer &&
+                tilesOverlap(static_cast<long long>(s.column) - t.column, static_cast<long long>(s.row) - t.row))
                 return (b < layout.lines.size() ? "lines " + std::to_string(layout.lines[a]) + " and " +
                                                       std::to_string(layout.lines[b]) + ": "
                                                 : std::string()) +
@@ -146,37 +146,44 @@ std::string knotInOneLine(const Knot& knot) {
     return line;
 }
 
+// The tiles of a file as the game places them, in the file's order.
+std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
+    std::vector<PlacedTile> tiles;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+        const FileTile t = file.tile(k);
+        tiles.push_back({t.layer, t.x, t.y, t.face});
+    }
+    return tiles;
+}
+
+// Why the game would not place a file's tiles; empty when it would.
+std::string unreadable(LayoutRead status) {
+    switch (status) {
+        case LayoutRead::read: break;
+        case LayoutRead::notLayout: return "not a layout file (it does not begin with \"manual=\")";
+        case LayoutRead::notANumber: return "a list holds a value that is not a number";
+        case LayoutRead::endsEarly: return "the file ends before its \"y\" section";
+        case LayoutRead::unusable:
+            return "its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7";
+    }
+    return {};
+}
+
 // Reads as the game does; on failure says why.
 bool readMjo(const std::string& path, MjoFile& out) {
     const std::string label = labelOf(path);
     try {
         const std::string bytes = readInput(path);
-        LayoutReader reader(bytes);
-        if (reader.readHeader() != "manual=") {
-            error(label + ": not a layout file (it does not begin with \"manual=\")");
+        LayoutFile file;
+        if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty()) {
+            error(label + ": " + why);
             return false;
         }
-        reader.readChar();
-        LayoutSections file;
-        readLayoutSections(reader, file);
-        if (!file.complete) {
-            error(label + ": the file ends before its \"y\" section");
-            return false;
-        }
-        if (!file.usable()) {
-            error(label + ": its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
-            return false;
-        }
-        const std::size_t n = static_cast<std::size_t>(file.tilesToPlace);
-        out.dealt = file.faces.size() == n && n > 0;
-        for (std::size_t k = 0; k < n; ++k)
-            out.tiles.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
-                                 static_cast<std::int8_t>(file.rows[k]), out.dealt ? file.faces[k] : 0});
+        out.dealt = file.dealt();
+        out.tiles = placedTilesOf(file);
         return true;
     } catch (const platform::IoError&) {
         error(label + ": cannot open the file");
-    } catch (const platform::ConvertError&) {
-        error(label + ": a list holds a value that is not a number");
     } catch (const std::exception& e) {
         error(label + ": " + e.what());
     }
@@ -187,15 +194,9 @@ bool readMjo(const std::string& path, MjoFile& out) {
 bool placedTiles(const std::string& path, MjoFile& out) {
     try {
         const std::string bytes = readInput(path);
-        LayoutReader reader(bytes);
-        if (reader.readHeader() != "manual=") return false;
-        reader.readChar();
-        LayoutSections file;
-        readLayoutSections(reader, file);
-        if (!file.complete || !file.usable()) return false;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-            out.tiles.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
-                                 static_cast<std::int8_t>(file.rows[k]), 0});
+        LayoutFile file;
+        if (readLayoutFile(LayoutReader(bytes), file) != LayoutRead::read) return false;
+        out.tiles = placedTilesOf(file);
         return true;
     } catch (const std::exception&) {
         return false;

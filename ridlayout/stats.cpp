@@ -17,7 +17,8 @@
 #endif
 
 #include "board/board.h"
-#include "layoutfile/sections.h"
+#include "layoutfile/compose.h"
+#include "layoutfile/reader.h"
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
 
@@ -160,15 +161,13 @@ bool dealOnce(const std::vector<PlacedTile>& tiles, std::vector<PlacedTile>& dea
         addTile(board, static_cast<std::int8_t>(t.x), static_cast<std::int8_t>(t.y), *board.layer(t.layer));
     std::string text;
     if (composeLayout(board, true, text) != LayoutProblem::none) return false;
-    LayoutReader reader(text);
-    reader.readHeader();
-    reader.readChar();
-    LayoutSections file;
-    readLayoutSections(reader, file);
+    LayoutFile file;
+    readLayoutFile(LayoutReader(text), file);
     dealt.clear();
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k)
-        dealt.push_back({file.layers[k], static_cast<std::int8_t>(file.columns[k]),
-                         static_cast<std::int8_t>(file.rows[k]), file.faces[k]});
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+        const FileTile t = file.tile(k);
+        dealt.push_back({t.layer, t.x, t.y, t.face});
+    }
     return true;
 }
 

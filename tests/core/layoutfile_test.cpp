@@ -6,7 +6,7 @@
 #include "analysis/numbering.h"
 #include "analysis/search.h"
 #include "editor/Unit1.h"
-#include "layoutfile/format.h"
+#include "layoutfile/writer.h"
 #include "platform/os/convert.h"
 #include "platform/gui/headless.h"
 #include "platform/os/os.h"

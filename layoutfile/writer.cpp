@@ -1,9 +1,4 @@
-#include "layoutfile/format.h"
-
-#include <utility>
-
-#include "platform/os/convert.h"
-#include "platform/os/random.h"
+#include "layoutfile/writer.h"
 
 namespace {
 
@@ -33,40 +28,7 @@ void section(std::string& out, const char* key, F&& values) {
     values(list);
 }
 
-void repairGroup(FaceTable& table, std::size_t base) {
-    std::size_t a = base + platform::random(2);
-    std::size_t b = a == base ? base + 1 : base;
-    if (platform::random(2) == 0)
-        std::swap(table[a][1], table[b][0]);
-    else
-        std::swap(table[a][0], table[b][1]);
-}
-
 }  // namespace
-
-FaceTable dealFaces() {
-    FaceTable table{};
-    for (std::uint8_t v = 1; v <= 34; ++v) table[2u * v - 1] = table[2u * v] = {v, v};
-    table[69] = {35, 36};
-    table[70] = {37, 38};
-    table[71] = {39, 40};
-    table[72] = {41, 42};
-    repairGroup(table, 69);
-    repairGroup(table, 71);
-    // Each exchange avoids the two pairs the one before it moved.
-    std::uint32_t lastA = 0, lastB = 0;
-    for (int exchange = 0; exchange < 256; ++exchange) {
-        std::uint32_t a, b;
-        do a = platform::random(72) + 1;
-        while (a == lastA || a == lastB);
-        do b = platform::random(72) + 1;
-        while (b == a || b == lastA || b == lastB);
-        lastA = a;
-        lastB = b;
-        std::swap(table[a], table[b]);
-    }
-    return table;
-}
 
 std::string formatLayout(const TBoard& board, const FaceTable* deal) {
     const int n = board.tileCount;
@@ -104,48 +66,39 @@ std::string formatLayout(const TBoard& board, const FaceTable* deal) {
         for (TLayer* l = board.firstLayer; l; l = l->above)
             for (TFreeNode* f = l->freeTiles; f; f = f->next) w(l->number);
     });
+    // One "k" section per tile, keyed by its layer and order, gives the game
+    // the links the board holds, so that it never works out overlaps from
+    // positions itself. Twelve slots would mostly be zeros, so the value holds
+    // only the span from the first to the last occupied slot, led by the count
+    // of empty slots before it; an empty value means a tile with no neighbour.
+    // A neighbour is named by its order alone: its slot range says its layer,
+    // and the save numbered every layer, so an order is unique within one.
     std::uint16_t sideLinks = 0, stackLinks = 0;
     for (int k = 1; k <= n; ++k) {
         const TTile& t = removed(k);
         int first = 0, last = 0;
-        for (int slot = 1; slot <= 12; ++slot)
-            if (t.neighbours[static_cast<std::size_t>(slot)]) {
+        for (int slot : allSlots)
+            if (t.neighbour(slot)) {
                 if (!first) first = slot;
                 last = slot;
-                ++(slot <= 4 ? sideLinks : stackLinks);
+                ++(besideSlots.holds(slot) ? sideLinks : stackLinks);
             }
         std::string key = "&k" + std::to_string(t.layer->number) + std::to_string(t.order) + "=";
         section(out, key.c_str(), [&](ListWriter& w) {
             if (!first) return;
             w(first - 1);
             for (int slot = first; slot <= last; ++slot) {
-                const TTile* nb = t.neighbours[static_cast<std::size_t>(slot)];
+                const TTile* nb = t.neighbour(slot);
                 w(nb ? nb->order : 0);
             }
         });
     }
+    // The game's score of how packed a layout is. Both tiles of a link hold
+    // it, so sideLinks is twice the contacts side by side and stackLinks twice
+    // the overlaps between layers: the score counts an overlap as one and a
+    // contact beside as two thirds, each quotient rounded down on its own.
+    // At most 144 x 12 links, far inside the 16-bit counters.
     out += "&ok=1&slozit=";
     out += std::to_string(sideLinks / 3 + stackLinks / 2);
     return out;
-}
-
-std::string LayoutReader::readHeader() {
-    std::string header;
-    char c;
-    while (header.size() < 7 && read(c)) header += c;
-    if (!atEnd()) readChar();
-    return header;
-}
-
-std::vector<std::uint8_t> LayoutReader::readNumberList() {
-    std::vector<std::uint8_t> values;
-    while (lastChar != '&' && !atEnd()) {
-        std::string token;
-        while (read(lastChar)) {
-            if (lastChar == ',' || lastChar == '&') break;
-            if (token.size() < 4) token += lastChar;
-        }
-        values.push_back(static_cast<std::uint8_t>(platform::strToInt(token)));
-    }
-    return values;
 }
