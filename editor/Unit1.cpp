@@ -1,3 +1,5 @@
+// TForm1's making and its buttons: FormCreate, FormClose, the layer panel
+// (selectLayerClick, hideLayerClick) and the modes "+" and "-"; the window's life.
 #include "editor/Unit1.h"
 
 #include <string>

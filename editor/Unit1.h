@@ -54,14 +54,14 @@ public:
     bool wholePairs() const { return board.tileCount >= 2 && board.tileCount % 2 == 0; }
 
     TBoard board;
-    std::uint8_t tileSize = 26;
-    std::uint8_t cellSize = 13;
-    int layerShift = 2;
-    bool cursorShown = false;
-    bool dragMoved = false;
-    bool buttonHeld = false;
-    bool doublePress = false;
-    History history;
+    std::uint8_t tileSize = 26;  // pixels of a tile's side: two cells
+    std::uint8_t cellSize = 13;  // pixels of one grid cell
+    int layerShift = 2;          // pixels each layer is drawn right and up of the one below
+    bool cursorShown = false;    // the blink's phase: the cursor is drawn now
+    bool dragMoved = false;      // the press held carried the layer, so its release is no click
+    bool buttonHeld = false;     // a mouse button is down on the board
+    bool doublePress = false;    // the press held came within the double-click window: layers exchange
+    History history;             // the steps undo and redo go through
 
     // Symmetry: while on, a click also places or removes its mirror images on
     // the current layer (editor/symmetry.cpp).
@@ -76,7 +76,7 @@ public:
     // Where the axes pass: through the cell the author set, else the middle
     // of all tiles on the board, else the middle of the board's window.
     Axes symmetryAxes() const;
-    std::optional<TCell> axisCell;
+    std::optional<TCell> axisCell;  // the cell O set for the axes, if any
     // The cell the pointer last gave, also when the cursor waits behind it;
     // the arrow keys move it on from there.
     TCell keyPointer;

@@ -1,3 +1,5 @@
+// TForm1's drawing on the board picture: outlines, the blinking cursor
+// (casovaniTimer) and a full redraw; the one place that paints tiles.
 #include "editor/Unit1.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// TForm1's mouse on the board: plochaMouseDown, -Move, -Up and dvojklikTimer,
+// which place, remove and carry layers; the pointer's whole vocabulary is here.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// TForm1's editing keys (arrows, Space, 1-7, H, S, O, Ctrl+S/O, Ctrl +/-),
+// reached through FormKeyDown; kept apart so each key reads as the gesture it copies.
 #include <algorithm>
 #include <utility>
 

@@ -1,3 +1,5 @@
+// TForm1's mirrored placing and removing (S and O keys) and the axes drawn
+// over the board; apart from gestures.cpp, which calls it after each change.
 #include <algorithm>
 #include <climits>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// TForm1's FormKeyDown, undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z) over the
+// history of history.h; the window's side of going back, the history's in its own file.
 #include <utility>
 
 #include "editor/Unit1.h"
