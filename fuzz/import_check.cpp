@@ -15,9 +15,7 @@
 #include "tests/core/layout_replay.h"
 #include "tests/support/brute_force.h"
 
-#ifdef RIDFUZZ_XML
 #include <pugixml.hpp>
-#endif
 
 namespace fuzz {
 
@@ -157,7 +155,6 @@ void modelKMahjongg(const std::vector<std::string>& lines, Model& model) {
     model.layouts.push_back(std::move(layout));
 }
 
-#ifdef RIDFUZZ_XML
 // Half tiles on a grid of whole numbers: twice the value.
 std::optional<long long> halves(const pugi::xml_node& node, const char* name) {
     const pugi::xml_attribute a = node.attribute(name);
@@ -232,7 +229,6 @@ void modelXml(const std::string& text, Model& model) {
         model.layouts.push_back(std::move(layout));
     }
 }
-#endif
 
 // The name rule: characters the settings line, its lists or Windows cannot
 // carry left out, then trailing dots and spaces; no device names.
@@ -264,11 +260,7 @@ Model modelOf(const std::string& bytes, const std::string& stem) {
     if (start.starts_with("kmahjongg-layout-v"))
         modelKMahjongg(lines, model);
     else if (start.starts_with("<"))
-#ifdef RIDFUZZ_XML
         modelXml(text, model);
-#else
-        model.wholeFileRefused = true;
-#endif
     else
         modelText(lines, model);
     if (model.wholeFileRefused) model.layouts.clear();
