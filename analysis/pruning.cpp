@@ -79,9 +79,9 @@ DeadPositions::DeadPositions(const SearchPosition& start, SearchStats& stats, co
     onTop_.resize(tiles.size());
     height_.resize(tiles.size());
     for (std::size_t i = 0; i < tiles.size(); ++i)
-        for (int k = 0; k < 4; ++k) {
-            const TTile* up = tiles[i]->neighbours[static_cast<std::size_t>(9 + k)];
-            onTop_[i][static_cast<std::size_t>(k)] = up ? start.indexOf(up) : -1;
+        for (int k : aboveSlots) {
+            const TTile* up = tiles[i]->neighbour(k);
+            onTop_[i][static_cast<std::size_t>(k - aboveSlots.first)] = up ? start.indexOf(up) : -1;
         }
 }
 
@@ -112,7 +112,7 @@ void DeadPositions::rememberDead(const SearchPosition& position) {
 }
 
 // The most tiles left that stand one on another: a chain a1 on a2 on ...
-// (each resting on the next through slots 9 to 12). No two tiles of such a
+// (each resting on the next through the slots above). No two tiles of such a
 // chain are ever free together, since a tile is not free while one that rests
 // on it, directly or through others, is still there.
 int DeadPositions::longestStack(const SearchPosition& position) {
