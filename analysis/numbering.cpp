@@ -3,8 +3,8 @@
 namespace {
 
 bool leftEdgeNumbered(const TTile& t) {
-    for (int slot : {1, 2}) {
-        const TTile* n = t.neighbours[static_cast<std::size_t>(slot)];
+    for (int slot : leftSlots) {
+        const TTile* n = t.neighbour(slot);
         if (n && n->order <= 0) return false;
     }
     return true;

@@ -65,6 +65,21 @@ std::vector<TTile*> tilesTopLayerFirst(const TBoard& board) {
     return tiles;
 }
 
+bool stackTooTall(const TileSet& left, int count, const std::vector<OnTopList>& onTop,
+                  std::vector<std::uint8_t>& height) {
+    if (count >= 2 * layerCount) return false;
+    // The tallest stack with each tile at its foot; those resting on it come earlier.
+    int best = 0;
+    left.forEach([&](int i) {
+        int h = 0;
+        for (int up : onTop[static_cast<std::size_t>(i)])
+            if (up >= 0 && left.test(up)) h = std::max<int>(h, height[static_cast<std::size_t>(up)]);
+        height[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(h + 1);
+        best = std::max(best, h + 1);
+    });
+    return 2 * best > count;
+}
+
 SearchPosition::SearchPosition(const TBoard& board) : tiles_(tilesTopLayerFirst(board)) {
     remaining_ = static_cast<int>(tiles_.size());
     keyed_ = remaining_ <= TileSet::capacity;
@@ -78,11 +93,13 @@ DeadPositions::DeadPositions(const SearchPosition& start, SearchStats& stats, co
     const std::vector<TTile*>& tiles = start.tiles();
     onTop_.resize(tiles.size());
     height_.resize(tiles.size());
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        for (int k = 0; k < 4; ++k) {
-            const TTile* up = tiles[i]->neighbours[static_cast<std::size_t>(9 + k)];
-            onTop_[i][static_cast<std::size_t>(k)] = up ? start.indexOf(up) : -1;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        all_.set(static_cast<int>(i));
+        for (int k : aboveSlots) {
+            const TTile* up = tiles[i]->neighbour(k);
+            onTop_[i][static_cast<std::size_t>(k - aboveSlots.first)] = up ? start.indexOf(up) : -1;
         }
+    }
 }
 
 bool DeadPositions::isDead(const SearchPosition& position) {
@@ -92,11 +109,7 @@ bool DeadPositions::isDead(const SearchPosition& position) {
         if (watch_) (*watch_)(Prune::remembered);
         return true;
     }
-    // Each tile of a stack needs a partner from outside the stack, so a stack
-    // of more than half the tiles left is dead. A stack is at most one tile
-    // per layer, so only small positions need the count.
-    int remaining = position.remaining();
-    if (remaining < 2 * layerCount && 2 * longestStack(position) > remaining) {
+    if (stackTooTall(all_.without(position.takenOff()), position.remaining(), onTop_, height_)) {
         ++stats_.chainPrunes;
         if (watch_) (*watch_)(Prune::stack);
         return true;
@@ -111,21 +124,3 @@ void DeadPositions::rememberDead(const SearchPosition& position) {
     ++stats_.deadStored;
 }
 
-// The most tiles left that stand one on another: a chain a1 on a2 on ...
-// (each resting on the next through slots 9 to 12). No two tiles of such a
-// chain are ever free together, since a tile is not free while one that rests
-// on it, directly or through others, is still there.
-int DeadPositions::longestStack(const SearchPosition& position) {
-    const std::vector<TTile*>& tiles = position.tiles();
-    int best = 0;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        if (tiles[i]->removed) continue;
-        int h = 0;
-        for (int up : onTop_[i])
-            if (up >= 0 && !tiles[static_cast<std::size_t>(up)]->removed)
-                h = std::max<int>(h, height_[static_cast<std::size_t>(up)]);
-        height_[i] = static_cast<std::uint8_t>(h + 1);
-        best = std::max(best, h + 1);
-    }
-    return best;
-}

@@ -2,7 +2,7 @@
 // positions found dead, and the stack bound. The randomised search asks
 // isDead(position) before it tries a position's pairs and, when none of them
 // led anywhere, rememberDead(position); the exact solver keeps its own keys in
-// a memory of the same kind.
+// a memory of the same kind and asks the same stack bound.
 #pragma once
 
 #include <array>
@@ -123,6 +123,17 @@ private:
     int used_ = 0;
 };
 
+// The tiles resting on one, by their index in a search; -1 for an empty slot.
+using OnTopList = std::array<int, aboveSlots.last - aboveSlots.first + 1>;
+
+// The stack bound: no two tiles of a stack (each resting on the next) are ever
+// free together, so each needs a partner from outside it, and a stack of more
+// than half the tiles left is dead. A stack holds at most one tile per layer,
+// so only small positions need the count. The tiles are indexed top layer
+// first; height is scratch, one per tile.
+bool stackTooTall(const TileSet& left, int count, const std::vector<OnTopList>& onTop,
+                  std::vector<std::uint8_t>& height);
+
 // Every tile of the board, the top layer first, so that a tile comes after
 // the tiles that rest on it.
 std::vector<TTile*> tilesTopLayerFirst(const TBoard& board);
@@ -185,11 +196,10 @@ public:
     void rememberDead(const SearchPosition& position);
 
 private:
-    int longestStack(const SearchPosition& position);
-
     SearchStats& stats_;
     const PruneWatcher* watch_;
     DeadMemory memory_{std::size_t{1} << 10};
-    std::vector<std::array<int, 4>> onTop_;  // the indices of the tiles resting on each, -1 for none
-    std::vector<std::uint8_t> height_;       // scratch for longestStack
+    TileSet all_;  // every tile of the board
+    std::vector<OnTopList> onTop_;
+    std::vector<std::uint8_t> height_;  // scratch for the stack bound
 };

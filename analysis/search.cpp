@@ -22,20 +22,21 @@ void TPool::shuffle() {
 
 bool isNewlyFree(const TTile& t) {
     if (t.removed || t.pooled) return false;
-    auto goneOrEmpty = [](const TTile* n) { return !n || n->removed; };
-    const auto& n = t.neighbours;
-    for (int k = 9; k <= 12; ++k)
-        if (!goneOrEmpty(n[static_cast<std::size_t>(k)])) return false;
-    return (goneOrEmpty(n[1]) && goneOrEmpty(n[2])) || (goneOrEmpty(n[3]) && goneOrEmpty(n[4]));
+    auto clear = [&](SlotRange range) {
+        for (int k : range)
+            if (const TTile* n = t.neighbour(k); n && !n->removed) return false;
+        return true;
+    };
+    return clear(aboveSlots) && (clear(leftSlots) || clear(rightSlots));
 }
 
 namespace {
 
 // The tiles beside and under one just taken off that it has freed join the
-// pool. Slots 9 to 12 need no test: nothing left lies on a free tile.
+// pool. The slots above need no test: nothing left lies on a free tile.
 void addNewlyFree(TPool& pool, const TTile& takenOff) {
-    for (int k = 1; k <= 8; ++k) {
-        TTile* n = takenOff.neighbours[static_cast<std::size_t>(k)];
+    for (int k : besideOrBelowSlots) {
+        TTile* n = takenOff.neighbour(k);
         if (n && isNewlyFree(*n)) pool.add(n);
     }
 }

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Tiles are ints in the search, the tables are indexed by size_t.
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+
+constexpr std::size_t slotCount(SlotRange range) { return ix(range.last - range.first + 1); }
+
 // A position: the tiles left, the free ones among them, and the loose ones
 // among those (free, with every neighbour free or gone).
 struct Position {
@@ -28,15 +33,16 @@ struct Solver {
 
     // Every tile, the top layer first, so that a tile comes after those on it.
     std::vector<TTile*> tiles;
-    std::vector<TileSet> leftOf, rightOf, onTop, near;  // near: slots 1 to 8
-    std::vector<std::array<int, 8>> nearList;           // slots 1 to 8, -1 when empty
+    std::vector<TileSet> leftOf, rightOf, onTop, near;                    // near: beside or under
+    std::vector<std::array<int, slotCount(besideOrBelowSlots)>> nearList;  // beside or under, -1 when empty
     std::vector<int> score;
-    std::vector<std::uint8_t> height;
-    // The schedule bound's tables: per tile the lists of the tiles on it, under
-    // it, beside it on the left and on the right (-1 ends a list), the layers as
-    // ranges of indices, and scratch for each position.
-    std::vector<std::array<int, 4>> onTopList, underList;
-    std::vector<std::array<int, 2>> leftList, rightList;
+    std::vector<std::uint8_t> height;  // scratch for the stack bound
+    // Per tile the lists of the tiles on it (both bounds read it), under it,
+    // beside it on the left and on the right (-1 ends a list); then the
+    // schedule bound's layers as ranges of indices and its scratch.
+    std::vector<OnTopList> onTopList;
+    std::vector<std::array<int, slotCount(belowSlots)>> underList;
+    std::vector<std::array<int, slotCount(leftSlots)>> leftList, rightList;
     std::vector<std::pair<int, int>> layerRanges;  // top layer first
     std::vector<TileSet> before, after;
     std::vector<int> earliest, latest, floorE, ceilL, countE, countL;
@@ -92,25 +98,27 @@ struct Solver {
         }
         std::vector<int> depth(n, 0);  // the longest chain of tiles under a tile, itself included
         for (std::size_t i = n; i-- > 0;) {
-            const auto& nb = tiles[i]->neighbours;
             int blocks = 0;
-            for (int k = 1; k <= 12; ++k) {
-                const TTile* t = nb[static_cast<std::size_t>(k)];
+            for (int k : allSlots) {
+                const TTile* t = tiles[i]->neighbour(k);
                 int j = t ? indexOf(t, byAddress) : -1;
-                if (k <= 8) nearList[i][static_cast<std::size_t>(k - 1)] = j;
-                if (k <= 2) leftList[i][static_cast<std::size_t>(k - 1)] = j;
-                else if (k <= 4) rightList[i][static_cast<std::size_t>(k - 3)] = j;
-                else if (k <= 8) underList[i][static_cast<std::size_t>(k - 5)] = j;
-                else onTopList[i][static_cast<std::size_t>(k - 9)] = j;
+                auto record = [&](auto& list, SlotRange range) {
+                    if (range.holds(k)) list[ix(k - range.first)] = j;
+                };
+                record(nearList[i], besideOrBelowSlots);
+                record(leftList[i], leftSlots);
+                record(rightList[i], rightSlots);
+                record(underList[i], belowSlots);
+                record(onTopList[i], aboveSlots);
                 if (j < 0) continue;
-                if (k <= 2) leftOf[i].set(j);
-                else if (k <= 4) rightOf[i].set(j);
-                else if (k >= 9) onTop[i].set(j);
-                if (k <= 8) {
+                if (leftSlots.holds(k)) leftOf[i].set(j);
+                else if (rightSlots.holds(k)) rightOf[i].set(j);
+                else if (aboveSlots.holds(k)) onTop[i].set(j);
+                if (besideOrBelowSlots.holds(k)) {
                     near[i].set(j);
                     ++blocks;
                 }
-                if (k >= 5 && k <= 8) depth[i] = std::max(depth[i], depth[static_cast<std::size_t>(j)]);
+                if (belowSlots.holds(k)) depth[i] = std::max(depth[i], depth[ix(j)]);
             }
             depth[i] += 1;
             score[i] = 16 * depth[i] + blocks;
@@ -122,11 +130,11 @@ struct Solver {
     }
 
     bool isFree(int t, const TileSet& present) const {
-        auto k = static_cast<std::size_t>(t);
+        auto k = ix(t);
         return !onTop[k].meets(present) && (!leftOf[k].meets(present) || !rightOf[k].meets(present));
     }
     bool isLoose(int t, const Position& p) const {
-        return p.free.test(t) && !near[static_cast<std::size_t>(t)].meets(p.present.without(p.free));
+        return p.free.test(t) && !near[ix(t)].meets(p.present.without(p.free));
     }
 
     Position start() const {
@@ -156,23 +164,23 @@ struct Solver {
         c.count -= 2;
         // Only tiles beside or under a taken tile can become free, and only
         // those, or tiles beside one that became free, can become loose.
-        std::array<int, 80> recheck;  // 8 beside or under each, 4 beside each of those
+        std::array<int, 2 * slotCount(besideOrBelowSlots) * (1 + slotCount(besideSlots))> recheck;
         int r = 0;
         for (int t : {a, b})
-            for (int u : nearList[static_cast<std::size_t>(t)]) {
+            for (int u : nearList[ix(t)]) {
                 if (u < 0 || !c.present.test(u)) continue;
-                recheck[static_cast<std::size_t>(r++)] = u;
+                recheck[ix(r++)] = u;
                 if (!c.free.test(u) && isFree(u, c.present)) {
                     c.free.set(u);
-                    for (int k = 0; k < 4; ++k) {
-                        int s = nearList[static_cast<std::size_t>(u)][static_cast<std::size_t>(k)];
-                        if (s >= 0 && c.present.test(s)) recheck[static_cast<std::size_t>(r++)] = s;
+                    for (int k : besideSlots) {
+                        int s = nearList[ix(u)][ix(k - besideOrBelowSlots.first)];
+                        if (s >= 0 && c.present.test(s)) recheck[ix(r++)] = s;
                     }
                 }
             }
         if (options.looseTokens)
             for (int i = 0; i < r; ++i) {
-                int u = recheck[static_cast<std::size_t>(i)];
+                int u = recheck[ix(i)];
                 if (!c.loose.test(u) && isLoose(u, c)) {
                     c.loose.set(u);
                     ++c.looseCount;
@@ -192,7 +200,7 @@ struct Solver {
             int left = (k & members).count();
             if (left == 0 || left == static_cast<int>(list.size())) continue;
             k = k.without(members);
-            for (int i = 0; i < left; ++i) k.set(list[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < left; ++i) k.set(list[ix(i)]);
         }
         k.w[2] |= static_cast<std::uint64_t>(p.looseCount) << 56;
         return k;
@@ -233,23 +241,8 @@ struct Solver {
     void report(SolverCut cut, const Position& p) const {
         if (!watch) return;
         std::vector<const TTile*> left;
-        p.present.forEach([&](int i) { left.push_back(tiles[static_cast<std::size_t>(i)]); });
+        p.present.forEach([&](int i) { left.push_back(tiles[ix(i)]); });
         (*watch)(cut, left);
-    }
-
-    // The most tiles left that stand one on another; no two of them are ever
-    // free together, so each needs a partner from outside.
-    int longestStack(const Position& p) {
-        int best = 0;
-        p.present.forEach([&](int i) {
-            int h = 0;
-            onTop[static_cast<std::size_t>(i)].forEach([&](int up) {
-                if (p.present.test(up)) h = std::max<int>(h, height[static_cast<std::size_t>(up)]);
-            });
-            height[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(h + 1);
-            best = std::max(best, h + 1);
-        });
-        return best;
     }
 
     // The schedule bound. Number the pairs still to take 1 to m (m = tiles
@@ -274,20 +267,20 @@ struct Solver {
         const int m = p.count / 2;
         auto present = [&](int j) { return j >= 0 && p.present.test(j); };
         p.present.forEach([&](int i) {
-            floorE[static_cast<std::size_t>(i)] = 1;
-            ceilL[static_cast<std::size_t>(i)] = m;
+            floorE[ix(i)] = 1;
+            ceilL[ix(i)] = m;
         });
         for (int round = 0; round < 4; ++round) {
             // The first pairs, from the top layer down.
             for (auto [from, to] : layerRanges) {
                 for (int i = from; i < to; ++i) {
-                    auto k = static_cast<std::size_t>(i);
+                    auto k = ix(i);
                     if (!p.present.test(i)) continue;
                     TileSet b;
                     int e = floorE[k];
                     for (int u : onTopList[k])
                         if (present(u)) {
-                            auto ku = static_cast<std::size_t>(u);
+                            auto ku = ix(u);
                             b.set(u);
                             b = b | before[ku];
                             e = std::max(e, earliest[ku] + 1);
@@ -296,7 +289,7 @@ struct Solver {
                     earliest[k] = e;
                 }
                 for (int i = from; i < to; ++i) {
-                    auto k = static_cast<std::size_t>(i);
+                    auto k = ix(i);
                     if (!p.present.test(i)) continue;
                     TileSet sides[2];
                     int last[2] = {0, 0};
@@ -304,7 +297,7 @@ struct Solver {
                     for (int side = 0; side < 2; ++side)
                         for (int u : side == 0 ? leftList[k] : rightList[k])
                             if (present(u)) {
-                                auto ku = static_cast<std::size_t>(u);
+                                auto ku = ix(u);
                                 any[side] = true;
                                 sides[side].set(u);
                                 sides[side] = sides[side] | before[ku];
@@ -332,13 +325,13 @@ struct Solver {
             std::fill(countL.begin(), countL.begin() + m + 2, 0);
             for (auto r = layerRanges.rbegin(); r != layerRanges.rend(); ++r) {
                 for (int i = r->first; i < r->second; ++i) {
-                    auto k = static_cast<std::size_t>(i);
+                    auto k = ix(i);
                     if (!p.present.test(i)) continue;
                     TileSet a;
                     int l = ceilL[k];
                     for (int u : underList[k])
                         if (present(u)) {
-                            auto ku = static_cast<std::size_t>(u);
+                            auto ku = ix(u);
                             a.set(u);
                             a = a | after[ku];
                             l = std::min(l, latest[ku] - 1);
@@ -349,7 +342,7 @@ struct Solver {
                 // A tile with one side that cannot go before it in time: all of
                 // the other side goes before it.
                 for (int i = r->first; i < r->second; ++i) {
-                    auto k = static_cast<std::size_t>(i);
+                    auto k = ix(i);
                     if (!p.present.test(i)) continue;
                     int last[2] = {0, 0};
                     bool any[2] = {false, false};
@@ -357,40 +350,40 @@ struct Solver {
                         for (int u : side == 0 ? leftList[k] : rightList[k])
                             if (present(u)) {
                                 any[side] = true;
-                                last[side] = std::max(last[side], earliest[static_cast<std::size_t>(u)]);
+                                last[side] = std::max(last[side], earliest[ix(u)]);
                             }
                     if (!any[0] || !any[1]) continue;
                     for (int side = 0; side < 2; ++side) {
                         if (last[1 - side] < latest[k]) continue;
                         for (int u : side == 0 ? leftList[k] : rightList[k])
                             if (present(u)) {
-                                auto ku = static_cast<std::size_t>(u);
+                                auto ku = ix(u);
                                 latest[ku] = std::min(latest[ku], latest[k] - 1);
                             }
                     }
                 }
                 for (int i = r->first; i < r->second; ++i) {
-                    auto k = static_cast<std::size_t>(i);
+                    auto k = ix(i);
                     if (!p.present.test(i)) continue;
                     int e = earliest[k], l = latest[k];
                     if (e > l) return true;
                     // Itself is the only tile that neither goes before nor after it.
                     if (p.present.without(before[k] | after[k]).count() < 2) return true;
-                    ++countE[static_cast<std::size_t>(e)];
-                    ++countL[static_cast<std::size_t>(l)];
+                    ++countE[ix(e)];
+                    ++countL[ix(l)];
                 }
             }
             // The first s pairs, and the last s.
             bool tightened = false;
             int early = 0, late = 0;
             for (int s = 1; s <= m; ++s) {
-                early += countL[static_cast<std::size_t>(s)];
-                late += countE[static_cast<std::size_t>(m + 1 - s)];
+                early += countL[ix(s)];
+                late += countE[ix(m + 1 - s)];
                 if (early > 2 * s || late > 2 * s) return true;
                 if (s == m) break;
                 if (early == 2 * s)
                     p.present.forEach([&](int i) {
-                        auto k = static_cast<std::size_t>(i);
+                        auto k = ix(i);
                         if (latest[k] > s && floorE[k] < s + 1) {
                             floorE[k] = s + 1;
                             tightened = true;
@@ -398,7 +391,7 @@ struct Solver {
                     });
                 if (late == 2 * s)
                     p.present.forEach([&](int i) {
-                        auto k = static_cast<std::size_t>(i);
+                        auto k = ix(i);
                         if (earliest[k] < m + 1 - s && ceilL[k] > m - s) {
                             ceilL[k] = m - s;
                             tightened = true;
@@ -413,7 +406,7 @@ struct Solver {
     // What the solver holds allocated, for the stats.
     std::size_t bytes() const {
         std::size_t n = tiles.size();
-        std::size_t perTile = 6 * sizeof(TileSet) + sizeof(std::array<int, 8>) + 4 * sizeof(std::array<int, 4>) + 8 * sizeof(int);
+        std::size_t perTile = 6 * sizeof(TileSet) + sizeof(nearList[0]) + 4 * sizeof(onTopList[0]) + 8 * sizeof(int);
         return sizeof(Solver) + dead.bytes() + levels.size() * (sizeof(Level) + n * sizeof(int)) + n * perTile;
     }
 
@@ -432,13 +425,13 @@ struct Solver {
                 if (first < 0) {
                     first = i;
                 } else {
-                    path[static_cast<std::size_t>(d++)] = {first, i};
+                    path[ix(d++)] = {first, i};
                     first = -1;
                 }
             });
             return true;
         }
-        if (p.count < 2 * layerCount && 2 * longestStack(p) > p.count) {
+        if (stackTooTall(p.present, p.count, onTopList, height)) {
             ++stats.stackCuts;
             report(SolverCut::stack, p);
             return false;
@@ -448,8 +441,7 @@ struct Solver {
             report(SolverCut::schedule, p);
             return false;
         }
-        Level& level = *levels[static_cast<std::size_t>(depth)];
-        std::vector<int>& movers = level.movers;
+        std::vector<int>& movers = levels[ix(depth)]->movers;
         movers.clear();
         p.free.without(p.loose).forEach([&](int i) { movers.push_back(i); });
         // Two loose tiles are never paired while others remain: that pair
@@ -459,61 +451,57 @@ struct Solver {
             return false;
         }
         if (options.ordering)
-            std::stable_sort(movers.begin(), movers.end(), [&](int a, int b) {
-                return score[static_cast<std::size_t>(a)] > score[static_cast<std::size_t>(b)];
-            });
+            std::stable_sort(movers.begin(), movers.end(), [&](int a, int b) { return score[ix(a)] > score[ix(b)]; });
         int token = -1;  // the loose partner: any one does
         p.loose.forEach([&](int i) {
             if (token < 0) token = i;
         });
-
-        auto tryPair = [&](int a, int b) {
-            if (options.sleepSets && level.asleep[static_cast<std::size_t>(a)].test(b)) {
-                ++stats.asleep;
-                if (watch) report(SolverCut::asleep, child(p, a, b));
-                return false;
-            }
-            Position c = child(p, a, b);
-            if (options.childLookup && dead.isDead(key(c))) {
-                ++stats.remembered;
-                report(SolverCut::remembered, c);
-                // A dead child sleeps like one tried: below a later sibling
-                // this pair leads to a position below the dead one.
-                if (options.sleepSets) {
-                    level.asleep[static_cast<std::size_t>(a)].set(b);
-                    level.asleep[static_cast<std::size_t>(b)].set(a);
-                }
-                return false;
-            }
-            if (options.sleepSets) {
-                // Below this pair, the pairs asleep here and those tried
-                // before it stay asleep while both their tiles are there.
-                Level& next = *levels[static_cast<std::size_t>(depth + 1)];
-                c.free.forEach([&](int u) {
-                    next.asleep[static_cast<std::size_t>(u)] =
-                        p.free.test(u) ? level.asleep[static_cast<std::size_t>(u)] & c.present : TileSet{};
-                });
-            }
-            if (solve(c, depth + 1)) {
-                path[static_cast<std::size_t>(depth)] = {a, b};
-                return true;
-            }
-            if (options.sleepSets) {
-                level.asleep[static_cast<std::size_t>(a)].set(b);
-                level.asleep[static_cast<std::size_t>(b)].set(a);
-            }
-            return false;
-        };
-
         for (std::size_t i = 0; i < movers.size() && !gaveUp; ++i)
             for (std::size_t j = i + 1; j < movers.size() && !gaveUp; ++j)
-                if (tryPair(movers[i], movers[j])) return true;
+                if (clearsWithPair(p, depth, movers[i], movers[j])) return true;
         if (token >= 0)
             for (std::size_t i = 0; i < movers.size() && !gaveUp; ++i)
-                if (tryPair(movers[i], token)) return true;
+                if (clearsWithPair(p, depth, movers[i], token)) return true;
         if (gaveUp) return false;
         dead.rememberDead(key(p), static_cast<std::uint32_t>(std::min<std::int64_t>(stats.nodes - entered, UINT32_MAX)));
         ++stats.stored;
+        return false;
+    }
+
+    // True when taking the pair a, b off p leads to a cleared board; path[depth]
+    // then holds it. Otherwise the pair falls asleep at this level.
+    bool clearsWithPair(const Position& p, int depth, int a, int b) {
+        Level& level = *levels[ix(depth)];
+        auto fallAsleep = [&] {
+            if (!options.sleepSets) return;
+            level.asleep[ix(a)].set(b);
+            level.asleep[ix(b)].set(a);
+        };
+        if (options.sleepSets && level.asleep[ix(a)].test(b)) {
+            ++stats.asleep;
+            if (watch) report(SolverCut::asleep, child(p, a, b));
+            return false;
+        }
+        Position c = child(p, a, b);
+        if (options.childLookup && dead.isDead(key(c))) {
+            ++stats.remembered;
+            report(SolverCut::remembered, c);
+            // A dead child sleeps like one tried: below a later sibling
+            // this pair leads to a position below the dead one.
+            fallAsleep();
+            return false;
+        }
+        if (options.sleepSets) {
+            // Below this pair, the pairs asleep here and those tried
+            // before it stay asleep while both their tiles are there.
+            Level& next = *levels[ix(depth + 1)];
+            c.free.forEach([&](int u) { next.asleep[ix(u)] = p.free.test(u) ? level.asleep[ix(u)] & c.present : TileSet{}; });
+        }
+        if (solve(c, depth + 1)) {
+            path[ix(depth)] = {a, b};
+            return true;
+        }
+        fallAsleep();
         return false;
     }
 };
@@ -523,7 +511,7 @@ struct Solver {
 SearchResult solveExactly(TBoard& board, std::int64_t nodeBudget, SolverStats* stats, const SolverOptions& options,
                           const SolverWatcher* watch) {
     auto solver = std::make_unique<Solver>(board, options);
-    if (solver->tiles.size() > static_cast<std::size_t>(solverCapacity)) {
+    if (solver->tiles.size() > ix(solverCapacity)) {
         if (stats) *stats = SolverStats{};
         return SearchResult::gaveUp;
     }
@@ -538,9 +526,9 @@ SearchResult solveExactly(TBoard& board, std::int64_t nodeBudget, SolverStats* s
     if (stats) *stats = solver->stats;
     if (cleared) {
         for (int d = 0; 2 * d < p.count; ++d) {
-            auto [a, b] = solver->path[static_cast<std::size_t>(d)];
-            board.removalOrder[static_cast<std::size_t>(2 * d + 1)] = solver->tiles[static_cast<std::size_t>(a)];
-            board.removalOrder[static_cast<std::size_t>(2 * d + 2)] = solver->tiles[static_cast<std::size_t>(b)];
+            auto [a, b] = solver->path[ix(d)];
+            board.removalOrder[ix(2 * d + 1)] = solver->tiles[ix(a)];
+            board.removalOrder[ix(2 * d + 2)] = solver->tiles[ix(b)];
         }
         return SearchResult::found;
     }
