@@ -124,7 +124,7 @@ private:
 };
 
 // The tiles resting on one, by their index in a search; -1 for an empty slot.
-using OnTopList = std::array<int, aboveSlots.last - aboveSlots.first + 1>;
+using OnTopList = std::array<int, aboveSlots.count()>;
 
 // The stack bound: no two tiles of a stack (each resting on the next) are ever
 // free together, so each needs a partner from outside it, and a stack of more

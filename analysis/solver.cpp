@@ -13,8 +13,6 @@ namespace {
 // Tiles are ints in the search, the tables are indexed by size_t.
 constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
-constexpr std::size_t slotCount(SlotRange range) { return ix(range.last - range.first + 1); }
-
 // A position: the tiles left, the free ones among them, and the loose ones
 // among those (free, with every neighbour free or gone).
 struct Position {
@@ -34,15 +32,15 @@ struct Solver {
     // Every tile, the top layer first, so that a tile comes after those on it.
     std::vector<TTile*> tiles;
     std::vector<TileSet> leftOf, rightOf, onTop, near;                    // near: beside or under
-    std::vector<std::array<int, slotCount(besideOrBelowSlots)>> nearList;  // beside or under, -1 when empty
+    std::vector<std::array<int, besideOrBelowSlots.count()>> nearList;  // beside or under, -1 when empty
     std::vector<int> score;
     std::vector<std::uint8_t> height;  // scratch for the stack bound
     // Per tile the lists of the tiles on it (both bounds read it), under it,
     // beside it on the left and on the right (-1 ends a list); then the
     // schedule bound's layers as ranges of indices and its scratch.
     std::vector<OnTopList> onTopList;
-    std::vector<std::array<int, slotCount(belowSlots)>> underList;
-    std::vector<std::array<int, slotCount(leftSlots)>> leftList, rightList;
+    std::vector<std::array<int, belowSlots.count()>> underList;
+    std::vector<std::array<int, leftSlots.count()>> leftList, rightList;
     std::vector<std::pair<int, int>> layerRanges;  // top layer first
     std::vector<TileSet> before, after;
     std::vector<int> earliest, latest, floorE, ceilL, countE, countL;
@@ -164,7 +162,7 @@ struct Solver {
         c.count -= 2;
         // Only tiles beside or under a taken tile can become free, and only
         // those, or tiles beside one that became free, can become loose.
-        std::array<int, 2 * slotCount(besideOrBelowSlots) * (1 + slotCount(besideSlots))> recheck;
+        std::array<int, 2 * besideOrBelowSlots.count() * (1 + besideSlots.count())> recheck;
         int r = 0;
         for (int t : {a, b})
             for (int u : nearList[ix(t)]) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -17,7 +18,8 @@ struct TLayer;
 // both ways.
 struct SlotRange {
     int first, last;
-    bool holds(int slot) const { return slot >= first && slot <= last; }
+    constexpr bool holds(int slot) const { return slot >= first && slot <= last; }
+    constexpr std::size_t count() const { return static_cast<std::size_t>(last - first + 1); }
 
     struct Iterator {
         int slot;
