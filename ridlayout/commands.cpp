@@ -132,13 +132,6 @@ struct MjoFile {
     bool dealt = false;
 };
 
-// The positions alone.
-std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
-    std::vector<Tile> out;
-    for (const PlacedTile& t : tiles) out.push_back({t.layer, t.x, t.y});
-    return out;
-}
-
 // Why a board cannot be cleared, as one line: the sentences joined.
 std::string knotInOneLine(const Knot& knot) {
     std::string line;
