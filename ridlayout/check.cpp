@@ -1,3 +1,5 @@
+// ridlayout check: a layout file worked out again from its positions alone,
+// section by section, and its removal order replayed.
 #include "ridlayout/check.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "board/board.h"
 #include "layoutfile/reader.h"
 #include "ridlayout/files.h"
 
@@ -94,11 +97,11 @@ std::map<int, Position> slotsOf(const Position& t, const std::set<Position>& all
     for (const Position& n : all) {
         int dx = n.x - t.x, dy = n.y - t.y;
         if (n.layer == t.layer && (dx == 2 || dx == -2) && std::abs(dy) <= 1)
-            slots[1 + 2 * (dx == 2) + (dy == 1)] = n;
+            slots[(dx == 2 ? rightSlots : leftSlots).first + (dy == 1)] = n;
         else if (n.layer == t.layer - 1 && std::abs(dx) <= 1 && std::abs(dy) <= 1)
-            slots[5 + (dy == 1) + 2 * (dx == 1)] = n;
+            slots[belowSlots.first + (dy == 1) + 2 * (dx == 1)] = n;
         else if (n.layer == t.layer + 1 && std::abs(dx) <= 1 && std::abs(dy) <= 1)
-            slots[9 + (dy == 1) + 2 * (dx == 1)] = n;
+            slots[aboveSlots.first + (dy == 1) + 2 * (dx == 1)] = n;
     }
     return slots;
 }
@@ -311,7 +314,7 @@ private:
                 want.push_back(a - 1);
                 for (int slot = a; slot <= b; ++slot) want.push_back(slots.count(slot) ? orderOf_[slots[slot]] : 0);
             }
-            for (auto& [slot, _] : slots) ++(slot <= 4 ? sideLinks : stackLinks);
+            for (auto& [slot, _] : slots) ++(besideSlots.holds(slot) ? sideLinks : stackLinks);
             if (s.values != want) fault(s.key, where(t), joined(want), joined(s.values));
         }
         const int score = static_cast<int>(sideLinks / 3 + stackLinks / 2);

@@ -1,20 +1,20 @@
+// ridlayout check, why, show, export and stats: each reads its input, words
+// what it finds for the author and returns the exit code; import is in import.cpp.
 #include "ridlayout/commands.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "board/board.h"
 #include "layoutfile/compose.h"
 #include "layoutfile/reader.h"
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
-#include "platform/os/random.h"
 #include "ridlayout/check.h"
 #include "ridlayout/export.h"
 #include "ridlayout/files.h"
-#include "ridlayout/names.h"
 #include "ridlayout/picture.h"
+#include "ridlayout/shared.h"
 #include "ridlayout/sources.h"
 #include "ridlayout/stats.h"
 #include "ridlayout/why.h"
@@ -23,128 +23,10 @@ namespace ridlayout {
 
 namespace {
 
-// What a file holds reaches the terminal only as visible characters: one
-// line, every control character written as \xNN.
-std::string shown(const std::string& s) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s)
-        if (c < 32 || c == 127)
-            out += std::string("\\x") + digits[c >> 4] + digits[c & 15];
-        else
-            out += static_cast<char>(c);
-    return out;
-}
-
-void error(const std::string& message) { std::fprintf(stderr, "ridlayout: %s\n", shown(message).c_str()); }
-
-std::string counted(std::size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-// How messages name an input.
-std::string labelOf(const std::string& path) { return isStandardInput(path) ? "standard input" : path; }
-
-std::string stem(const std::string& path) {
-    if (isStandardInput(path)) return "stdin";
-    std::string name = platform::extractFileName(path);
-    const std::string ext = platform::extractFileExt(name);
-    return name.substr(0, name.size() - ext.size());
-}
-
-// The editor's board shows the top-left 393 x 233 pixels of its picture, a
-// grid unit 13 pixels, layer k drawn 2k pixels right and up.
-int lastColumnShown(int layer) { return (393 - 2 * layer) / 13 - 1; }
-int lastRowShown(int layer) { return (233 + 2 * layer) / 13 - 1; }
-bool outsideEditorWindow(const Tile& t) { return t.column > lastColumnShown(t.layer) || t.row > lastRowShown(t.layer); }
-
-std::string windowWarning(const std::vector<Tile>& tiles) {
-    std::vector<Tile> outside;
-    std::set<int> layers;
-    for (const Tile& t : tiles)
-        if (outsideEditorWindow(t)) outside.push_back(t), layers.insert(t.layer);
-    if (outside.empty()) return {};
-    std::string limits;
-    for (int l : layers)
-        limits += std::string(limits.empty() ? "" : ", ") + "on layer " + std::to_string(l) + " columns 1 to " +
-                  std::to_string(lastColumnShown(l)) + " and rows 1 to " + std::to_string(lastRowShown(l));
-    std::string which;
-    for (std::size_t k = 0; k < outside.size() && k < 5; ++k)
-        which += std::string(k ? ", " : "") + "layer " + std::to_string(outside[k].layer) + " column " +
-                 std::to_string(outside[k].column) + " row " + std::to_string(outside[k].row);
-    if (outside.size() > 5) which += " and " + std::to_string(outside.size() - 5) + " more";
-    return "warning: wider or taller than the editor's board shows; " + counted(outside.size(), "tile") +
-           (outside.size() == 1 ? " lies" : " lie") + " outside its window (" + limits + "): " + which;
-}
-
-// Where a tile stands in its file, for a message: "line 5: ", or nothing.
-std::string lineOf(const SourceLayout& layout, std::size_t k) {
-    return k < layout.lines.size() ? "line " + std::to_string(layout.lines[k]) + ": " : "";
-}
-
-// Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1.
-std::string refusal(SourceLayout& layout) {
-    std::vector<Tile>& tiles = layout.tiles;
-    const std::size_t n = tiles.size();
-    if (n > maxTiles) return counted(n, "tile") + ", more than the game's " + std::to_string(maxTiles);
-    if (n < 2) return counted(n, "tile") + ", fewer than 2";
-    long long minColumn = tiles[0].column, minRow = tiles[0].row;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Tile& t = tiles[k];
-        if (t.layer > layerCount)
-            return lineOf(layout, k) + "a tile on layer " + std::to_string(t.layer) + ", more than 7 layers";
-        if (t.layer < 1) return lineOf(layout, k) + "layer " + std::to_string(t.layer) + " is out of range (1 to 7)";
-        minColumn = std::min<long long>(minColumn, t.column);
-        minRow = std::min<long long>(minRow, t.row);
-    }
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b) {
-            const Tile &s = tiles[a], &t = tiles[b];
-            if (s.layer == t.layer &&
-                tilesOverlap(static_cast<long long>(s.column) - t.column, static_cast<long long>(s.row) - t.row))
-                return (b < layout.lines.size() ? "lines " + std::to_string(layout.lines[a]) + " and " +
-                                                      std::to_string(layout.lines[b]) + ": "
-                                                : std::string()) +
-                       "two tiles of layer " + std::to_string(s.layer) + " overlap, at column " +
-                       std::to_string(s.column) + " row " + std::to_string(s.row) + " and column " +
-                       std::to_string(t.column) + " row " + std::to_string(t.row);
-        }
-    // Columns and rows are signed 8-bit in the file; the shift is worked out
-    // wide, so no coordinate wraps on its way.
-    for (std::size_t k = 0; k < n; ++k) {
-        const long long column = tiles[k].column - minColumn + 1, row = tiles[k].row - minRow + 1;
-        if (column > 127)
-            return lineOf(layout, k) + "column " + std::to_string(column) +
-                   " is out of range (at most 127 after the shift)";
-        if (row > 127)
-            return lineOf(layout, k) + "row " + std::to_string(row) + " is out of range (at most 127 after the shift)";
-    }
-    for (Tile& t : tiles) {
-        t.column = static_cast<int>(t.column - minColumn + 1);
-        t.row = static_cast<int>(t.row - minRow + 1);
-    }
-    return {};
-}
-
 struct MjoFile {
     std::vector<PlacedTile> tiles;  // in the file's order, the removal order
     bool dealt = false;
 };
-
-// The positions alone.
-std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
-    std::vector<Tile> out;
-    for (const PlacedTile& t : tiles) out.push_back({t.layer, t.x, t.y});
-    return out;
-}
-
-// Why a board cannot be cleared, as one line: the sentences joined.
-std::string knotInOneLine(const Knot& knot) {
-    std::string line;
-    for (const std::string& s : explain(knot)) line += (line.empty() ? "" : "; ") + s;
-    return line;
-}
 
 // The tiles of a file as the game places them, in the file's order.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
@@ -202,131 +84,6 @@ bool placedTiles(const std::string& path, MjoFile& out) {
         return false;
     }
 }
-
-// One import run: the files it wrote, and its figures for the summary.
-class Import {
-public:
-    explicit Import(const ImportOptions& options) : options_(options) {}
-
-    void file(const std::string& path) {
-        const std::string label = labelOf(path);
-        std::string bytes;
-        try {
-            bytes = readInput(path);
-        } catch (const platform::IoError&) {
-            refuse(label + ": cannot open the file");
-            return;
-        }
-        SourceFile source = parseSource(bytes);
-        if (!source.fault.empty()) {
-            refuse(label + ": refused: " + source.fault);
-            return;
-        }
-        for (std::size_t m = 0; m < source.layouts.size(); ++m) {
-            SourceLayout& layout = source.layouts[m];
-            const std::string where = source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
-            const std::string raw =
-                !layout.name.empty() ? layout.name
-                                     : stem(path) + (source.layouts.size() > 1 ? "-" + std::to_string(m + 1) : "");
-            take(layout, where, raw);
-        }
-    }
-
-    // Counted as a refusal, as a whole file the run could not take.
-    void refuse(const std::string& message) {
-        error(message);
-        ++refused_;
-    }
-
-    int summary(std::size_t files) const {
-        if (files > 1)
-            std::printf("%s written, %zu refused, from %s\n", counted(written_, "layout").c_str(), refused_,
-                        counted(files, "file").c_str());
-        return refused_ ? 1 : 0;
-    }
-
-private:
-    void take(SourceLayout& layout, const std::string& where, const std::string& raw) {
-        std::string why;
-        const std::string name = layoutName(raw, why);
-        if (why.empty()) why = layout.fault.empty() ? refusal(layout) : layout.fault;
-        std::string text;
-        if (why.empty()) {
-            TBoard board;
-            for (const Tile& t : layout.tiles)
-                addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row),
-                        *board.layer(t.layer));
-            switch (composeLayout(board, options_.deal, text)) {
-                case LayoutProblem::none: break;
-                case LayoutProblem::tileCount: why = "a tile count the game does not take"; break;
-                case LayoutProblem::unclearable: {
-                    const Knot knot = findKnot(layout.tiles);
-                    why = knot.verdict == Knot::Verdict::gaveUp ? "the board cannot be cleared in pairs of free tiles"
-                                                                : "the board " + knotInOneLine(knot);
-                    break;
-                }
-                case LayoutProblem::gaveUp:
-                    why = "the search gave up before it found an order of removal or proved there is none";
-                    break;
-            }
-        }
-        std::string target = options_.outDir;
-        if (!target.empty() && !platform::isPathDelimiter(target.back())) target += platform::pathSeparator();
-        target += name + ".mjo";
-        if (why.empty() && names_.count(fileKey(name))) why = target + " was already written by this import";
-        if (why.empty() && !options_.force && exists(target))
-            why = target + " exists already and is kept (--force replaces it)";
-        if (!why.empty()) {
-            refuse(where + ": refused: " + why);
-            return;
-        }
-        try {
-            writeOutput(target, text);
-        } catch (const std::exception& e) {
-            refuse(where + ": " + e.what());
-            return;
-        }
-        names_.insert(fileKey(name));
-        ++written_;
-        if (const std::string warning = windowWarning(layout.tiles); !warning.empty()) error(where + ": " + warning);
-        std::printf("%s: wrote %s, %s%s\n", shown(where).c_str(), shown(target).c_str(),
-                    counted(layout.tiles.size(), "tile").c_str(), options_.deal ? ", dealt" : "");
-    }
-
-    // On Windows names that differ only in letter case are one file.
-    static std::string fileKey(const std::string& name) {
-#ifdef _WIN32
-        return platform::lowerAscii(name);
-#else
-        return name;
-#endif
-    }
-
-    const ImportOptions& options_;
-    std::set<std::string> names_;
-    std::size_t written_ = 0, refused_ = 0;
-};
-
-}  // namespace
-
-int importLayouts(const std::vector<std::string>& files, const ImportOptions& options) {
-    platform::randSeed = options.seed
-                             ? *options.seed
-                             : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
-    makeFolders(options.outDir);
-    Import run(options);
-    for (const std::string& path : files) {
-        // Whatever goes wrong with one file, the others are still imported.
-        try {
-            run.file(path);
-        } catch (const std::exception& e) {
-            run.refuse(labelOf(path) + ": " + e.what());
-        }
-    }
-    return run.summary(files.size());
-}
-
-namespace {
 
 // Why show or export must not write there; empty when it may. Any file that
 // the game's reader takes for a layout file is kept, whatever its name: so
@@ -546,7 +303,7 @@ int explainLayouts(const std::vector<std::string>& files) {
             continue;
         }
         for (SourceLayout& layout : source.layouts) {
-            const std::string where = source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
+            const std::string where = whereOf(label, source, layout);
             std::string why = layout.fault.empty() ? refusal(layout) : layout.fault;
             if (!why.empty()) {
                 error(where + ": " + why);

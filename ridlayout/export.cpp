@@ -1,28 +1,12 @@
+// ridlayout export: a layout file's tiles written for other games, each in a
+// form that import reads back as the same board.
 #include "ridlayout/export.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace ridlayout {
 
 namespace {
-
-struct Extent {
-    int minColumn = INT_MAX, minRow = INT_MAX, maxColumn = INT_MIN, maxRow = INT_MIN, maxLayer = 1;
-};
-
-Extent extentOf(const std::vector<Tile>& tiles) {
-    Extent e;
-    for (const Tile& t : tiles) {
-        e.minColumn = std::min(e.minColumn, t.column);
-        e.minRow = std::min(e.minRow, t.row);
-        e.maxColumn = std::max(e.maxColumn, t.column);
-        e.maxRow = std::max(e.maxRow, t.row);
-        e.maxLayer = std::max(e.maxLayer, t.layer);
-    }
-    if (tiles.empty()) e = {1, 1, 1, 1, 1};
-    return e;
-}
 
 // A name within a comment line: one line, nothing a reader could take for more.
 std::string oneLine(const std::string& s) {

@@ -1,3 +1,4 @@
+// Opening and writing what an author names, through the tool's own file code.
 #include "ridlayout/files.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The one rule for the names of the layout files that import writes.
 #include "ridlayout/names.h"
 
 #include <string_view>

@@ -1,10 +1,12 @@
+// ridlayout show's picture: the editor's layer colours, blocks drawn bottom
+// layer first, faces numbered, stuck tiles hatched, written as PNG by stb.
 #include "ridlayout/picture.h"
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "board/board.h"
+#include "ridlayout/sources.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -78,20 +80,10 @@ const std::array<unsigned char, 5>* glyphOf(char c) {
     return nullptr;
 }
 
-struct Bounds {
-    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-};
-
-Bounds boundsOf(const std::vector<PictureTile>& tiles) {
-    Bounds b;
-    for (const PictureTile& t : tiles) {
-        b.minX = std::min(b.minX, t.x);
-        b.minY = std::min(b.minY, t.y);
-        b.maxX = std::max(b.maxX, t.x);
-        b.maxY = std::max(b.maxY, t.y);
-    }
-    if (tiles.empty()) b = {1, 1, 1, 1};
-    return b;
+Extent extentOf(const std::vector<PictureTile>& tiles) {
+    std::vector<Tile> positions;
+    for (const PictureTile& t : tiles) positions.push_back({t.layer, t.x, t.y});
+    return ridlayout::extentOf(positions);
 }
 
 class Canvas {
@@ -137,18 +129,18 @@ private:
 }  // namespace
 
 void faceOrigin(const std::vector<PictureTile>& tiles, const PictureTile& t, int& left, int& top) {
-    const Bounds b = boundsOf(tiles);
-    left = pictureMargin + pictureDepth + (t.x - b.minX) * pictureCell + t.layer * pictureDepth;
-    top = pictureMargin + 7 * pictureDepth + (t.y - b.minY) * pictureCell - t.layer * pictureDepth;
+    const Extent e = extentOf(tiles);
+    left = pictureMargin + pictureDepth + (t.x - e.minColumn) * pictureCell + t.layer * pictureDepth;
+    top = pictureMargin + 7 * pictureDepth + (t.y - e.minRow) * pictureCell - t.layer * pictureDepth;
 }
 
 Image drawLayout(const std::vector<PictureTile>& tiles) { return drawLayout(tiles, {}, {}); }
 
 Image drawLayout(const std::vector<PictureTile>& tiles, const std::vector<char>& marked, const std::string& legend) {
-    const Bounds b = boundsOf(tiles);
+    const Extent e = extentOf(tiles);
     Image image;
-    image.width = 2 * pictureMargin + (b.maxX - b.minX + 2) * pictureCell + 8 * pictureDepth;
-    image.height = 2 * pictureMargin + (b.maxY - b.minY + 2) * pictureCell + 8 * pictureDepth;
+    image.width = 2 * pictureMargin + (e.maxColumn - e.minColumn + 2) * pictureCell + 8 * pictureDepth;
+    image.height = 2 * pictureMargin + (e.maxRow - e.minRow + 2) * pictureCell + 8 * pictureDepth;
     const int size = 2 * pictureCell - 2;
     const int legendTop = image.height;
     if (!legend.empty()) {

@@ -1,5 +1,7 @@
+// Reading the formats authors bring, each into the same layer column row tiles.
 #include "ridlayout/sources.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -272,6 +274,19 @@ SourceFile readXml(const std::string& text) {
 }
 
 }  // namespace
+
+Extent extentOf(const std::vector<Tile>& tiles) {
+    if (tiles.empty()) return {};
+    Extent e{INT_MAX, INT_MAX, INT_MIN, INT_MIN, 1};
+    for (const Tile& t : tiles) {
+        e.minColumn = std::min(e.minColumn, t.column);
+        e.minRow = std::min(e.minRow, t.row);
+        e.maxColumn = std::max(e.maxColumn, t.column);
+        e.maxRow = std::max(e.maxRow, t.row);
+        e.maxLayer = std::max(e.maxLayer, t.layer);
+    }
+    return e;
+}
 
 SourceFile parseSource(const std::string& bytes) {
     // Notepad begins its UTF-8 files with a byte order mark.

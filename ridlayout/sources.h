@@ -15,6 +15,13 @@ struct Tile {
     bool operator==(const Tile&) const = default;
 };
 
+// The box the tiles span: their smallest and largest column and row, and the
+// top layer; 1 throughout when there are none.
+struct Extent {
+    int minColumn = 1, minRow = 1, maxColumn = 1, maxRow = 1, maxLayer = 1;
+};
+Extent extentOf(const std::vector<Tile>& tiles);
+
 struct SourceLayout {
     std::string name;  // the map's name, or empty for a file of one layout
     std::vector<Tile> tiles;

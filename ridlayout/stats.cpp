@@ -1,3 +1,5 @@
+// ridlayout stats: a layout's tiles per layer, its free tiles, and how often
+// random play clears it over many deals as the game's generator deals them.
 #include "ridlayout/stats.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -21,30 +22,11 @@
 #include "layoutfile/reader.h"
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
+#include "ridlayout/placed.h"
 
 namespace ridlayout {
 
 namespace {
-
-// The tiles placed as the game's load places them, in the file's order.
-struct Loaded {
-    TBoard board;
-    std::vector<const TTile*> tiles;
-    std::vector<int> faces;
-
-    explicit Loaded(const std::vector<PlacedTile>& placed) {
-        for (const PlacedTile& t : placed) {
-            TLayer& layer = *board.layer(t.layer);
-            const int before = layer.tileCount;
-            addTile(board, static_cast<std::int8_t>(t.x), static_cast<std::int8_t>(t.y), layer);
-            if (layer.tileCount == before) continue;  // refused as the game refuses it
-            const TTile* last = layer.tiles;
-            while (last->next) last = last->next;
-            tiles.push_back(last);
-            faces.push_back(t.face);
-        }
-    }
-};
 
 // Faces that may pair share a group: each face alone, the two groups of four.
 int groupOf(int face) { return face >= 35 && face <= 38 ? 35 : face >= 39 && face <= 42 ? 39 : face; }
@@ -54,17 +36,15 @@ constexpr int groups = 256;
 class Player {
 public:
     explicit Player(const std::vector<PlacedTile>& dealt) {
-        const Loaded loaded(dealt);
-        const std::size_t n = loaded.tiles.size();
-        std::map<const TTile*, int> index;
-        for (std::size_t i = 0; i < n; ++i) index[loaded.tiles[i]] = static_cast<int>(i);
+        const PlacedBoard placed(positionsOf(dealt));
+        const std::size_t n = placed.tiles.size();
         links_.resize(n);
         group_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            group_[i] = groupOf(loaded.faces[i]) & (groups - 1);
-            for (int k = 1; k <= 12; ++k)
-                if (const TTile* t = loaded.tiles[i]->neighbours[static_cast<std::size_t>(k)])
-                    links_[i].slot[static_cast<std::size_t>(k)] = index.at(t);
+            group_[i] = groupOf(dealt[placed.from[i]].face) & (groups - 1);
+            for (int k : allSlots)
+                if (const TTile* t = placed.tiles[i]->neighbour(k))
+                    links_[i].slot[static_cast<std::size_t>(k)] = static_cast<int>(placed.index.at(t));
         }
     }
 
@@ -104,15 +84,19 @@ public:
 
 private:
     struct Links {
-        std::array<int, 13> slot;  // 1-4 beside, 5-8 under, 9-12 on it; -1 empty
+        std::array<int, allSlots.last + 1> slot;  // the board's slots; -1 empty
         Links() { slot.fill(-1); }
     };
 
     bool there(int t) const { return t >= 0 && present_[static_cast<std::size_t>(t)]; }
     bool isFree(int t) const {
         const auto& s = links_[static_cast<std::size_t>(t)].slot;
-        if (there(s[9]) || there(s[10]) || there(s[11]) || there(s[12])) return false;
-        return (!there(s[1]) && !there(s[2])) || (!there(s[3]) && !there(s[4]));
+        const auto empty = [&](SlotRange range) {
+            for (int k : range)
+                if (there(s[static_cast<std::size_t>(k)])) return false;
+            return true;
+        };
+        return empty(aboveSlots) && (empty(leftSlots) || empty(rightSlots));
     }
     void list(int t) {
         at_[static_cast<std::size_t>(t)] = static_cast<int>(free_.size());
@@ -133,7 +117,7 @@ private:
         }
         // Only tiles beside or under a taken tile can become free.
         for (int t : {a, b})
-            for (int k = 1; k <= 8; ++k) {
+            for (int k : besideOrBelowSlots) {
                 const int u = links_[static_cast<std::size_t>(t)].slot[static_cast<std::size_t>(k)];
                 if (there(u) && at_[static_cast<std::size_t>(u)] < 0 && isFree(u)) list(u);
             }
@@ -204,10 +188,16 @@ void runAll(int jobs, int threads, const std::function<void(int)>& job) {
 
 }  // namespace
 
+std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
+    std::vector<Tile> out;
+    for (const PlacedTile& t : tiles) out.push_back({t.layer, t.x, t.y});
+    return out;
+}
+
 int freeAtStart(const std::vector<PlacedTile>& tiles) {
-    const Loaded loaded(tiles);
+    const PlacedBoard placed(positionsOf(tiles));
     int n = 0;
-    for (TLayer* l = loaded.board.firstLayer; l; l = l->above)
+    for (TLayer* l = placed.board.firstLayer; l; l = l->above)
         for (TFreeNode* f = l->freeTiles; f; f = f->next) ++n;
     return n;
 }

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "ridlayout/sources.h"
+
 namespace ridlayout {
 
 struct PlacedTile {
     int layer, x, y;
     int face;  // 0 when the file carries no deal
 };
+
+// The positions alone.
+std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles);
 
 // Tiles free at the start, by the board's own lists.
 int freeAtStart(const std::vector<PlacedTile>& tiles);

@@ -1,70 +1,50 @@
+// ridlayout why: the exact search walked to the position with the fewest
+// tiles left, and that position told as the tiles that hold each other.
 #include "ridlayout/why.h"
 
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <unordered_map>
 
 #include "analysis/search.h"
 #include "analysis/solver.h"
 #include "board/board.h"
+#include "ridlayout/placed.h"
 
 namespace ridlayout {
 
 namespace {
 
-// The board of the positions, with each tile's index among them.
-struct Placed {
-    TBoard board;
-    std::vector<const TTile*> tiles;
-    std::unordered_map<const TTile*, std::size_t> index;
-    std::vector<Tile> at;
-
-    explicit Placed(const std::vector<Tile>& positions) {
-        for (const Tile& p : positions) {
-            TLayer& layer = *board.layer(p.layer);
-            const int before = layer.tileCount;
-            addTile(board, static_cast<std::int8_t>(p.column), static_cast<std::int8_t>(p.row), layer);
-            if (layer.tileCount == before) continue;  // overlaps one before it: the game leaves it out too
-            const TTile* last = layer.tiles;
-            while (last->next) last = last->next;
-            index[last] = tiles.size();
-            tiles.push_back(last);
-            at.push_back(p);
-        }
-    }
-};
-
 // A position: which tiles are still there.
 class Position {
 public:
-    Position(const Placed& placed, const std::vector<std::size_t>& left)
+    Position(const PlacedBoard& placed, const std::vector<std::size_t>& left)
         : placed_(placed), present_(placed.tiles.size(), 0), left_(left) {
         for (std::size_t i : left) present_[i] = 1;
     }
 
     bool has(const TTile* t) const { return t && present_[placed_.index.at(t)]; }
-    // The tiles there in slots first to last of tile i.
-    std::vector<std::size_t> in(std::size_t i, int first, int last) const {
+    // The tiles there in those slots of tile i.
+    std::vector<std::size_t> in(std::size_t i, SlotRange slots) const {
         std::vector<std::size_t> out;
-        for (int k = first; k <= last; ++k) {
-            const TTile* n = placed_.tiles[i]->neighbours[static_cast<std::size_t>(k)];
+        for (int k : slots) {
+            const TTile* n = placed_.tiles[i]->neighbour(k);
             if (has(n)) out.push_back(placed_.index.at(n));
         }
         return out;
     }
-    std::vector<std::size_t> onIt(std::size_t i) const { return in(i, 9, 12); }
-    std::vector<std::size_t> under(std::size_t i) const { return in(i, 5, 8); }
-    std::vector<std::size_t> leftOf(std::size_t i) const { return in(i, 1, 2); }
-    std::vector<std::size_t> rightOf(std::size_t i) const { return in(i, 3, 4); }
+    std::vector<std::size_t> onIt(std::size_t i) const { return in(i, aboveSlots); }
+    std::vector<std::size_t> under(std::size_t i) const { return in(i, belowSlots); }
+    std::vector<std::size_t> leftOf(std::size_t i) const { return in(i, leftSlots); }
+    std::vector<std::size_t> rightOf(std::size_t i) const { return in(i, rightSlots); }
     bool covered(std::size_t i) const { return !onIt(i).empty(); }
     bool held(std::size_t i) const { return !leftOf(i).empty() && !rightOf(i).empty(); }
     bool isFree(std::size_t i) const { return !covered(i) && !held(i); }
     // Free, and nothing beside or under it that is not free: taking it frees nothing.
     bool loose(std::size_t i) const {
         if (!isFree(i)) return false;
-        for (int k = 1; k <= 8; ++k) {
-            const TTile* n = placed_.tiles[i]->neighbours[static_cast<std::size_t>(k)];
+        for (int k : besideOrBelowSlots) {
+            const TTile* n = placed_.tiles[i]->neighbour(k);
             if (has(n) && !isFree(placed_.index.at(n))) return false;
         }
         return true;
@@ -72,14 +52,14 @@ public:
     const std::vector<std::size_t>& left() const { return left_; }
 
 private:
-    const Placed& placed_;
+    const PlacedBoard& placed_;
     std::vector<char> present_;
     std::vector<std::size_t> left_;
 };
 
 // The best position of a cut: at a stuck one the loose tiles still come off
 // in pairs, which the solver leaves undone as they change nothing.
-std::vector<std::size_t> reduced(const Placed& placed, SolverCut cut, const std::vector<std::size_t>& left) {
+std::vector<std::size_t> reduced(const PlacedBoard& placed, SolverCut cut, const std::vector<std::size_t>& left) {
     if (cut != SolverCut::stuck) return left;
     const Position p(placed, left);
     std::vector<std::size_t> kept, loose;
@@ -98,7 +78,7 @@ std::string listed(const std::vector<std::string>& names) {
 
 class Describer {
 public:
-    Describer(const Placed& placed, const std::vector<std::size_t>& left, bool stackCut)
+    Describer(const PlacedBoard& placed, const std::vector<std::size_t>& left, bool stackCut)
         : placed_(placed), now_(placed, left), start_(placed, all(placed)), stackCut_(stackCut) {}
 
     std::vector<std::string> causes() {
@@ -110,7 +90,7 @@ public:
     }
 
 private:
-    static std::vector<std::size_t> all(const Placed& placed) {
+    static std::vector<std::size_t> all(const PlacedBoard& placed) {
         std::vector<std::size_t> v(placed.tiles.size());
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = i;
         return v;
@@ -181,7 +161,7 @@ private:
         }
     }
 
-    const Placed& placed_;
+    const PlacedBoard& placed_;
     Position now_, start_;
     bool stackCut_;
 };
@@ -203,7 +183,7 @@ Knot findKnot(const std::vector<Tile>& tiles) {
         knot.verdict = Knot::Verdict::odd;
         return knot;
     }
-    Placed placed(tiles);
+    PlacedBoard placed(tiles);
     std::vector<std::size_t> best;
     bool bestIsStack = false, any = false;
     std::vector<std::size_t> left;

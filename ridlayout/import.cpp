@@ -1,0 +1,249 @@
+// ridlayout import: each layout an author brings made a layout file (.mjo) as
+// the game's save writes it, or refused with the reason.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/board.h"
+#include "layoutfile/compose.h"
+#include "platform/os/os.h"
+#include "platform/os/paths.h"
+#include "platform/os/random.h"
+#include "ridlayout/commands.h"
+#include "ridlayout/files.h"
+#include "ridlayout/names.h"
+#include "ridlayout/shared.h"
+#include "ridlayout/sources.h"
+#include "ridlayout/why.h"
+
+namespace ridlayout {
+
+namespace {
+
+// Where a tile stands in its file, for a message: "line 5: ", or nothing.
+std::string lineOf(const SourceLayout& layout, std::size_t k) {
+    return k < layout.lines.size() ? "line " + std::to_string(layout.lines[k]) + ": " : "";
+}
+
+}  // namespace
+
+// Why a layout cannot become a layout file; empty when it can. Shifts it so
+// that its smallest column and row are 1.
+std::string refusal(SourceLayout& layout) {
+    std::vector<Tile>& tiles = layout.tiles;
+    const std::size_t n = tiles.size();
+    if (n > maxTiles) return counted(n, "tile") + ", more than the game's " + std::to_string(maxTiles);
+    if (n < 2) return counted(n, "tile") + ", fewer than 2";
+    long long minColumn = tiles[0].column, minRow = tiles[0].row;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Tile& t = tiles[k];
+        if (t.layer > layerCount)
+            return lineOf(layout, k) + "a tile on layer " + std::to_string(t.layer) + ", more than 7 layers";
+        if (t.layer < 1) return lineOf(layout, k) + "layer " + std::to_string(t.layer) + " is out of range (1 to 7)";
+        minColumn = std::min<long long>(minColumn, t.column);
+        minRow = std::min<long long>(minRow, t.row);
+    }
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b) {
+            const Tile &s = tiles[a], &t = tiles[b];
+            if (s.layer == t.layer &&
+                tilesOverlap(static_cast<long long>(s.column) - t.column, static_cast<long long>(s.row) - t.row))
+                return (b < layout.lines.size() ? "lines " + std::to_string(layout.lines[a]) + " and " +
+                                                      std::to_string(layout.lines[b]) + ": "
+                                                : std::string()) +
+                       "two tiles of layer " + std::to_string(s.layer) + " overlap, at column " +
+                       std::to_string(s.column) + " row " + std::to_string(s.row) + " and column " +
+                       std::to_string(t.column) + " row " + std::to_string(t.row);
+        }
+    // Columns and rows are signed 8-bit in the file; the shift is worked out
+    // wide, so no coordinate wraps on its way.
+    for (std::size_t k = 0; k < n; ++k) {
+        const long long column = tiles[k].column - minColumn + 1, row = tiles[k].row - minRow + 1;
+        if (column > 127)
+            return lineOf(layout, k) + "column " + std::to_string(column) +
+                   " is out of range (at most 127 after the shift)";
+        if (row > 127)
+            return lineOf(layout, k) + "row " + std::to_string(row) + " is out of range (at most 127 after the shift)";
+    }
+    for (Tile& t : tiles) {
+        t.column = static_cast<int>(t.column - minColumn + 1);
+        t.row = static_cast<int>(t.row - minRow + 1);
+    }
+    return {};
+}
+
+namespace {
+
+// The editor's board shows the top-left 393 x 233 pixels of its picture, a
+// grid unit 13 pixels, layer k drawn 2k pixels right and up.
+int lastColumnShown(int layer) { return (393 - 2 * layer) / 13 - 1; }
+int lastRowShown(int layer) { return (233 + 2 * layer) / 13 - 1; }
+bool outsideEditorWindow(const Tile& t) { return t.column > lastColumnShown(t.layer) || t.row > lastRowShown(t.layer); }
+
+std::string windowWarning(const std::vector<Tile>& tiles) {
+    std::vector<Tile> outside;
+    std::set<int> layers;
+    for (const Tile& t : tiles)
+        if (outsideEditorWindow(t)) outside.push_back(t), layers.insert(t.layer);
+    if (outside.empty()) return {};
+    std::string limits;
+    for (int l : layers)
+        limits += std::string(limits.empty() ? "" : ", ") + "on layer " + std::to_string(l) + " columns 1 to " +
+                  std::to_string(lastColumnShown(l)) + " and rows 1 to " + std::to_string(lastRowShown(l));
+    std::string which;
+    for (std::size_t k = 0; k < outside.size() && k < 5; ++k)
+        which += std::string(k ? ", " : "") + "layer " + std::to_string(outside[k].layer) + " column " +
+                 std::to_string(outside[k].column) + " row " + std::to_string(outside[k].row);
+    if (outside.size() > 5) which += " and " + std::to_string(outside.size() - 5) + " more";
+    return "warning: wider or taller than the editor's board shows; " + counted(outside.size(), "tile") +
+           (outside.size() == 1 ? " lies" : " lie") + " outside its window (" + limits + "): " + which;
+}
+
+// On Windows names that differ only in letter case are one file.
+std::string fileKey(const std::string& path) {
+#ifdef _WIN32
+    return platform::lowerAscii(path);
+#else
+    return path;
+#endif
+}
+
+std::string targetOf(const std::string& outDir, const std::string& name) {
+    std::string target = outDir;
+    if (!target.empty() && !platform::isPathDelimiter(target.back())) target += platform::pathSeparator();
+    return target + name + ".mjo";
+}
+
+// The game's save of the board into `text`; empty, or why the save refuses it.
+std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& text) {
+    TBoard board;
+    for (const Tile& t : tiles)
+        addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row), *board.layer(t.layer));
+    switch (composeLayout(board, deal, text)) {
+        case LayoutProblem::none: return {};
+        case LayoutProblem::tileCount: return "a tile count the game does not take";
+        case LayoutProblem::unclearable: {
+            const Knot knot = findKnot(tiles);
+            return knot.verdict == Knot::Verdict::gaveUp ? "the board cannot be cleared in pairs of free tiles"
+                                                         : "the board " + knotInOneLine(knot);
+        }
+        case LayoutProblem::gaveUp:
+            return "the search gave up before it found an order of removal or proved there is none";
+    }
+    return {};
+}
+
+// One layout made a layout file: its text and where it goes; or why not.
+struct Made {
+    std::string target, text;
+    std::string why;  // empty when it is made
+};
+
+Made refused(std::string why) { return {{}, {}, std::move(why)}; }
+
+// The reasons in the order an author is told them: the name, what the source
+// says of the layout, the game's limits, the board, then the files written
+// before (`written` holds their keys).
+Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& options,
+          const std::set<std::string>& written) {
+    std::string why;
+    const std::string name = layoutName(raw, why);
+    if (!why.empty()) return refused(why);
+    if (!layout.fault.empty()) return refused(layout.fault);
+    if (why = refusal(layout); !why.empty()) return refused(why);
+    std::string text;
+    if (why = composed(layout.tiles, options.deal, text); !why.empty()) return refused(why);
+    const std::string target = targetOf(options.outDir, name);
+    if (written.count(fileKey(target))) return refused(target + " was already written by this import");
+    if (!options.force && exists(target)) return refused(target + " exists already and is kept (--force replaces it)");
+    return {target, text, {}};
+}
+
+// One import run: the files it wrote, and its figures for the summary.
+class Import {
+public:
+    explicit Import(const ImportOptions& options) : options_(options) {}
+
+    void file(const std::string& path) {
+        const std::string label = labelOf(path);
+        std::string bytes;
+        try {
+            bytes = readInput(path);
+        } catch (const platform::IoError&) {
+            refuse(label + ": cannot open the file");
+            return;
+        }
+        SourceFile source = parseSource(bytes);
+        if (!source.fault.empty()) {
+            refuse(label + ": refused: " + source.fault);
+            return;
+        }
+        for (std::size_t m = 0; m < source.layouts.size(); ++m) {
+            SourceLayout& layout = source.layouts[m];
+            const std::string where = whereOf(label, source, layout);
+            const std::string raw =
+                !layout.name.empty() ? layout.name
+                                     : stem(path) + (source.layouts.size() > 1 ? "-" + std::to_string(m + 1) : "");
+            const Made made = make(layout, raw, options_, written_);
+            if (made.why.empty())
+                write(made, where, layout.tiles);
+            else
+                refuse(where + ": refused: " + made.why);
+        }
+    }
+
+    // Counted as a refusal, as a whole file the run could not take.
+    void refuse(const std::string& message) {
+        error(message);
+        ++refused_;
+    }
+
+    int summary(std::size_t files) const {
+        if (files > 1)
+            std::printf("%s written, %zu refused, from %s\n", counted(written_.size(), "layout").c_str(), refused_,
+                        counted(files, "file").c_str());
+        return refused_ ? 1 : 0;
+    }
+
+private:
+    void write(const Made& made, const std::string& where, const std::vector<Tile>& tiles) {
+        try {
+            writeOutput(made.target, made.text);
+        } catch (const std::exception& e) {
+            refuse(where + ": " + e.what());
+            return;
+        }
+        written_.insert(fileKey(made.target));
+        if (const std::string warning = windowWarning(tiles); !warning.empty()) error(where + ": " + warning);
+        std::printf("%s: wrote %s, %s%s\n", shown(where).c_str(), shown(made.target).c_str(),
+                    counted(tiles.size(), "tile").c_str(), options_.deal ? ", dealt" : "");
+    }
+
+    const ImportOptions& options_;
+    std::set<std::string> written_;  // the files' keys
+    std::size_t refused_ = 0;
+};
+
+}  // namespace
+
+int importLayouts(const std::vector<std::string>& files, const ImportOptions& options) {
+    platform::randSeed = options.seed
+                             ? *options.seed
+                             : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
+    makeFolders(options.outDir);
+    Import run(options);
+    for (const std::string& path : files) {
+        // Whatever goes wrong with one file, the others are still imported.
+        try {
+            run.file(path);
+        } catch (const std::exception& e) {
+            run.refuse(labelOf(path) + ": " + e.what());
+        }
+    }
+    return run.summary(files.size());
+}
+
+}  // namespace ridlayout

@@ -1,0 +1,47 @@
+// The wording that every command of ridlayout shares.
+#include "ridlayout/shared.h"
+
+#include <cstdio>
+
+#include "platform/os/paths.h"
+#include "ridlayout/files.h"
+
+namespace ridlayout {
+
+std::string shown(const std::string& s) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s)
+        if (c < 32 || c == 127)
+            out += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        else
+            out += static_cast<char>(c);
+    return out;
+}
+
+void error(const std::string& message) { std::fprintf(stderr, "ridlayout: %s\n", shown(message).c_str()); }
+
+std::string counted(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string labelOf(const std::string& path) { return isStandardInput(path) ? "standard input" : path; }
+
+std::string stem(const std::string& path) {
+    if (isStandardInput(path)) return "stdin";
+    std::string name = platform::extractFileName(path);
+    const std::string ext = platform::extractFileExt(name);
+    return name.substr(0, name.size() - ext.size());
+}
+
+std::string whereOf(const std::string& label, const SourceFile& source, const SourceLayout& layout) {
+    return source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
+}
+
+std::string knotInOneLine(const Knot& knot) {
+    std::string line;
+    for (const std::string& s : explain(knot)) line += (line.empty() ? "" : "; ") + s;
+    return line;
+}
+
+}  // namespace ridlayout

@@ -1,0 +1,39 @@
+// What the commands' files share: how a message shows what a file holds and
+// names an input, and the game's limits that a layout an author brings meets.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ridlayout/sources.h"
+#include "ridlayout/why.h"
+
+namespace ridlayout {
+
+// What a file holds reaches the terminal only as visible characters: one
+// line, every control character written as \xNN.
+std::string shown(const std::string& s);
+
+// "ridlayout: " and the message, shown, on standard error.
+void error(const std::string& message);
+
+// "1 tile", "2 tiles".
+std::string counted(std::size_t n, const std::string& thing);
+
+// How messages name an input.
+std::string labelOf(const std::string& path);
+
+// The input's file name without its extension; "stdin" for standard input.
+std::string stem(const std::string& path);
+
+// How messages name one layout of an input: a GNOME map by its name too.
+std::string whereOf(const std::string& label, const SourceFile& source, const SourceLayout& layout);
+
+// Why a board cannot be cleared, as one line: the sentences joined.
+std::string knotInOneLine(const Knot& knot);
+
+// Why a layout cannot become a layout file; empty when it can. Shifts it so
+// that its smallest column and row are 1.
+std::string refusal(SourceLayout& layout);
+
+}  // namespace ridlayout
