@@ -28,16 +28,6 @@ struct MjoFile {
     bool dealt = false;
 };
 
-// The tiles of a file as the game places them, in the file's order.
-std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
-    std::vector<PlacedTile> tiles;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
-        const FileTile t = file.tile(k);
-        tiles.push_back({t.layer, t.x, t.y, t.face});
-    }
-    return tiles;
-}
-
 // Why the game would not place a file's tiles; empty when it would.
 std::string unreadable(LayoutRead status) {
     switch (status) {

@@ -19,7 +19,6 @@
 
 #include "board/board.h"
 #include "layoutfile/compose.h"
-#include "layoutfile/reader.h"
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
 #include "ridlayout/placed.h"
@@ -147,11 +146,7 @@ bool dealOnce(const std::vector<PlacedTile>& tiles, std::vector<PlacedTile>& dea
     if (composeLayout(board, true, text) != LayoutProblem::none) return false;
     LayoutFile file;
     readLayoutFile(LayoutReader(text), file);
-    dealt.clear();
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
-        const FileTile t = file.tile(k);
-        dealt.push_back({t.layer, t.x, t.y, t.face});
-    }
+    dealt = placedTilesOf(file);
     return true;
 }
 
@@ -192,6 +187,15 @@ std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
     std::vector<Tile> out;
     for (const PlacedTile& t : tiles) out.push_back({t.layer, t.x, t.y});
     return out;
+}
+
+std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
+    std::vector<PlacedTile> tiles;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+        const FileTile t = file.tile(k);
+        tiles.push_back({t.layer, t.x, t.y, t.face});
+    }
+    return tiles;
 }
 
 int freeAtStart(const std::vector<PlacedTile>& tiles) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layoutfile/reader.h"
 #include "ridlayout/sources.h"
 
 namespace ridlayout {
@@ -17,6 +18,9 @@ struct PlacedTile {
 
 // The positions alone.
 std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles);
+
+// The tiles a layout file places, in its order, with their faces when dealt.
+std::vector<PlacedTile> placedTilesOf(const LayoutFile& file);
 
 // Tiles free at the start, by the board's own lists.
 int freeAtStart(const std::vector<PlacedTile>& tiles);
