@@ -314,15 +314,19 @@ public:
 
 private:
     // The window keeps its centre, and its top left corner stays on the screen.
+    // The centre is the one it had before a scale held it at the screen's
+    // corner, unless it was moved since: so a way back down ends where it began.
     void rescale(int factor) {
-        const int cx = x() + w() / 2, cy = y() + h() / 2;
+        if (x() != placedX_ || y() != placedY_) centreX_ = x() + w() / 2, centreY_ = y() + h() / 2;
         scale_ = factor;
         const int width = host_.clientWidth * factor, height = host_.clientHeight * factor;
         rgb_.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 3, 0);
         int sx = 0, sy = 0, sw = 0, sh = 0;
-        Fl::screen_work_area(sx, sy, sw, sh, cx, cy);
+        Fl::screen_work_area(sx, sy, sw, sh, centreX_, centreY_);
         size_range(width, height, width, height);
-        resize(std::max(sx, cx - width / 2), std::max(sy, cy - height / 2), width, height);
+        resize(std::max(sx, centreX_ - width / 2), std::max(sy, centreY_ - height / 2), width, height);
+        placedX_ = x();
+        placedY_ = y();
     }
 
     int handleEvent(int event) {
@@ -398,6 +402,8 @@ private:
     std::vector<unsigned char> rgb_;
     std::string title_;
     int scale_ = 1;
+    // Where the last scale put the window, and the centre it was to keep.
+    int placedX_ = -1, placedY_ = -1, centreX_ = 0, centreY_ = 0;
     bool crossShown_ = false;
 };
 

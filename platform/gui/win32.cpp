@@ -328,11 +328,14 @@ private:
         schedule();
     }
 
-    // The window keeps its centre, and its top left corner stays in the work area.
+    // The window keeps its centre, and its top left corner stays in the work
+    // area. The centre is the one it had before a scale held it at the work
+    // area's corner, unless it was moved since: a way back down ends where it began.
     void rescale(int factor) {
         scale_ = factor;
         RECT now{};
         ::GetWindowRect(window_, &now);
+        if (now.left != placed_.x || now.top != placed_.y) centre_ = {(now.left + now.right) / 2, (now.top + now.bottom) / 2};
         const DWORD style = static_cast<DWORD>(::GetWindowLongA(window_, GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(::GetWindowLongA(window_, GWL_EXSTYLE));
         RECT r{0, 0, form_->ClientWidth * factor, form_->ClientHeight * factor};
@@ -340,9 +343,12 @@ private:
         const int w = r.right - r.left, h = r.bottom - r.top;
         RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
         ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-        const int x = std::max<int>(work.left, (now.left + now.right) / 2 - w / 2);
-        const int y = std::max<int>(work.top, (now.top + now.bottom) / 2 - h / 2);
+        const int x = std::max<int>(work.left, centre_.x - w / 2);
+        const int y = std::max<int>(work.top, centre_.y - h / 2);
         ::SetWindowPos(window_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT placed{};
+        ::GetWindowRect(window_, &placed);
+        placed_ = {placed.left, placed.top};
     }
 
     void blitIntoFrame(const TBitmap& frame) {
@@ -406,6 +412,8 @@ private:
     TBitmap frame_;
     TBitmap enlarged_;
     int scale_ = 1;
+    // Where the last scale put the window, and the centre it was to keep.
+    POINT placed_{-32768, -32768}, centre_{0, 0};
     HBITMAP frameBitmap_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;
     HDC frameDc_ = nullptr;

@@ -494,3 +494,27 @@ TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     EXPECT_EQ(g.width, 425);
     EXPECT_EQ(g.height, 233);
 }
+
+// At 3x and 4x the window is larger than the 1024 x 768 screen and held at its
+// corner; back at 1x it stands where it began, not where the held window's centre says.
+TEST(EditorWindow, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    const Display& x = session.x;
+    auto scaleTo = [&](const char* key, int width) {
+        x.run("xdotool windowfocus --sync " + session.window);
+        x.run(std::string("xdotool key ") + key);
+        Session::Box g;
+        for (int i = 0; i < 50 && g.width != width; ++i) {
+            pause(100);
+            g = session.geometry(session.window);
+        }
+        return g;
+    };
+    for (int factor = 2; factor <= 4; ++factor) ASSERT_EQ(scaleTo("ctrl+plus", 425 * factor).width, 425 * factor);
+    Session::Box g;
+    for (int factor = 3; factor >= 1; --factor) ASSERT_EQ((g = scaleTo("ctrl+minus", 425 * factor)).width, 425 * factor);
+    EXPECT_EQ(g.left, session.left);
+    EXPECT_EQ(g.top, session.top);
+}

@@ -506,4 +506,34 @@ TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     EXPECT_EQ(editor.close(), "0\n");
 }
 
+// At 3x and 4x the window is larger than the 1024 x 768 screen and held at its
+// corner; back at 1x it stands where it began.
+TEST(EditorUnderWine, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
+    gui::setBackend(&gui::headless());
+    TForm1 form;
+    GameFolder game;
+    const WineEditor editor(game, form.Caption);
+    // The screen may cut what the window shows of itself: each step waits for a new size.
+    Geometry g = editor.geometry;
+    auto press = [&](const char* key) {
+        const int before = g.width;
+        run({"xdotool", "windowfocus", "--sync", editor.window});
+        run({"xdotool", "key", key});
+        for (int attempt = 0; attempt < 50 && g.width == before; ++attempt) {
+            pause(100);
+            g = geometryOf(game, editor.window);
+        }
+    };
+    for (int factor = 2; factor <= 4; ++factor) press("ctrl+plus");
+    for (int factor = 3; factor >= 1; --factor) press("ctrl+minus");
+    for (int attempt = 0; attempt < 50 && g.width != editor.geometry.width; ++attempt) {
+        pause(100);
+        g = geometryOf(game, editor.window);
+    }
+    ASSERT_EQ(g.width, editor.geometry.width);
+    EXPECT_EQ(g.x, editor.geometry.x);
+    EXPECT_EQ(g.y, editor.geometry.y);
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
 }  // namespace
