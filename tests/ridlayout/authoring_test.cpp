@@ -387,3 +387,32 @@ TEST(RidlayoutCheck, FacesPairAsTheFormatAllows) {
         }
     }
 }
+
+// The game places the 8-bit sum of the first seven "v" values: 255 and 3 are
+// the 2 tiles that the lists hold, for every command as for the game.
+TEST(RidlayoutCommands, TakeTheTilesOfVAsTheGameCountsThem) {
+    std::string wrapped = twoTiles;
+    wrapped.replace(wrapped.find("v=2,0"), 5, "v=255,3");
+    Folder dir;
+    dir.write("wrapped.mjo", wrapped);
+    const std::string file = dir.path("wrapped.mjo");
+
+    // check reads its 2 tiles and finds the counts per layer wrong.
+    const Outcome check = runCommand({"check", file});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(contains(check.out, "FAULTY: v, layer 1: expected 2 tiles, found 255; v, layer 2: expected 0 tiles, "
+                                    "found 3\n"))
+        << check.out;
+    const Outcome why = runCommand({"why", file});
+    EXPECT_EQ(why.code, 0) << why.err;
+    EXPECT_TRUE(why.out.ends_with("wrapped.mjo: can be cleared in pairs of free tiles\n")) << why.out << why.err;
+    const Outcome exported = runCommand({"export", file});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    EXPECT_TRUE(exported.out.ends_with(": 2 tiles; one tile a line: layer column row\n1 2 2\n1 4 2\n")) << exported.out;
+    const Outcome stats = runCommand({"stats", file, "--deals", "2", "--plays", "2"});
+    EXPECT_EQ(stats.code, 0) << stats.err;
+    EXPECT_TRUE(contains(stats.out, "wrapped.mjo: 2 tiles\ntiles per layer (1 to 7): 2 0 0 0 0 0 0\n")) << stats.out;
+    const Outcome show = runCommand({"show", file});
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_TRUE(dir.read("wrapped.png").starts_with("\x89PNG"));
+}
