@@ -317,6 +317,40 @@ TEST(RidlayoutStandardInput, EveryCommandReadsADashAndCheckReadsOnce) {
     }
 }
 
+// A named pipe, as /dev/stdin or a shell's <(...) gives it, is read once by
+// every command: a second read would find it empty.
+TEST(RidlayoutStandardInput, APipeByItsNameIsReadOnce) {
+    if (underWindows()) GTEST_SKIP() << "Windows has no /dev/stdin";
+    // A stacked pair on a row of three, its order wrong as any order must be.
+    const std::string pile = "manual=1&v=1,3,0,0,0,0,0&i=1,1,2,3&p=1,2,2,2&x=3,1,3,5&y=1,1,1,1";
+    Folder dir;
+    struct Case {
+        std::vector<std::string> args;
+        const std::string& input;
+        int code;
+        const char* said;  // on standard output
+    };
+    const Case cases[] = {
+        {{"why", "/dev/stdin"}, twoTiles, 0, "/dev/stdin: can be cleared in pairs of free tiles\n"},
+        {{"why", "/dev/stdin"}, pile, 1, "  left (layer column row): 2 3 1, 1 3 1\n"},
+        {{"check", "/dev/stdin"}, pile, 1, "; the board cannot be cleared in pairs of free tiles; at best 2"},
+        {{"show", "/dev/stdin", "-o", dir.path("a.png")}, twoTiles, 0, "/dev/stdin: wrote "},
+        {{"show", "/dev/stdin", "-o", dir.path("b.png"), "--stuck"}, pile, 0, "/dev/stdin: wrote "},
+        {{"export", "/dev/stdin"}, twoTiles, 0, "# stdin: 2 tiles; one tile a line: layer column row\n1 2 2\n"},
+        {{"stats", "/dev/stdin", "--deals", "2", "--plays", "2"}, twoTiles, 0, "/dev/stdin: 2 tiles\n"},
+        {{"import", "/dev/stdin", "-o", dir.dir.string()}, pair, 0, "/dev/stdin: wrote "},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& a : c.args) command += a + " ";
+        SCOPED_TRACE(command);
+        const Outcome r = runCommand(c.args, &c.input);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out << r.err;
+    }
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"a.png", "b.png", "stdin.mjo"}));
+}
+
 TEST(RidlayoutEscapes, ControlCharactersOfAFileAreShownEscaped) {
     struct Case {
         const char* command;
