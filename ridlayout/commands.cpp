@@ -79,9 +79,18 @@ bool placedTiles(const std::string& bytes, MjoFile& out) {
     return true;
 }
 
-// Why show or export must not write there; empty when it may. Any file that
-// the game's reader takes for a layout file is kept, whatever its name: so
-// also the input, however the path names it.
+// Whether the bytes are a layout an author would lose: a file the game reads
+// as one, or one import reads in one of its formats, told by the content as
+// import tells it, sound or not (a layout in the making is one too). A text
+// with a NUL byte is none: a picture may hold a line that begins with a number.
+bool isLayoutFile(const std::string& bytes) {
+    if (bytes.rfind("manual=", 0) == 0) return true;
+    const SourceFile source = parseSource(bytes);
+    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
+}
+
+// Why show or export must not write there; empty when it may. Any layout
+// file is kept, whatever its name: so also the input, however the path names it.
 std::string keepsFile(const std::string& target, const std::string& input, const std::string& command) {
     if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
     if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
@@ -89,7 +98,7 @@ std::string keepsFile(const std::string& target, const std::string& input, const
     if (target == input) return command + " never writes over the layout it reads";
     if (!exists(target)) return {};
     try {
-        if (readInput(target).rfind("manual=", 0) == 0) return "it is a layout file, which show never writes over";
+        if (isLayoutFile(readInput(target))) return "it is a layout file, which " + command + " never writes over";
     } catch (const platform::IoError&) {
     }
     return {};

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/ridlayout/run.h"
 #include "tests/support/fixtures.h"
@@ -14,6 +16,11 @@ using namespace ridlayout_test;
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const std::string pair = "1 2 2\n1 4 2\n";
 const std::string& twoTiles = testing_support::twoTileLayout;
@@ -65,6 +72,61 @@ TEST(RidlayoutShow, NeverWritesOverItsInputNorALayoutFile) {
     const Outcome r = runCommand({"show", dir.path("a.mjo")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(dir.read("a.png").starts_with("\x89PNG"));
+}
+
+// Every file that import or the game reads as a layout is kept, whatever its
+// name and whether or not its layouts are sound; a picture or prose is not one.
+TEST(RidlayoutShowAndExport, NeverWriteOverAFileImportReads) {
+    struct Case {
+        const char* command;  // show or export
+        std::vector<std::string> options;
+        const char* target;
+        std::string content;
+        bool kept;
+    };
+    const std::string oldPicture = [] {
+        Folder dir;
+        dir.write("row.txt", "1 1 1\n1 3 1\n1 5 1\n1 7 1\n");
+        runCommand({"show", dir.path("row.txt")});
+        return dir.read("row.png");
+    }();
+    ASSERT_TRUE(oldPicture.starts_with("\x89PNG"));
+    const Case cases[] = {
+        {"export", {"--format", "gnome"}, "mahjongg.map", readFile(RIDTOOL_IMPORT_SAMPLES "/mahjongg.map"), true},
+        {"export", {}, "clubs.layout", readFile(RIDTOOL_IMPORT_SAMPLES "/clubs.layout"), true},
+        {"export", {"--format", "kmahjongg"}, "cut.layout", "kmahjongg-layout-v1.0\n12..\n", true},
+        {"show", {}, "turtle.txt", readFile(RIDTOOL_LAYOUTS "/turtle.txt"), true},
+        {"show", {}, "typo.png", "1 1 1\n1 3 x\n", true},
+        {"export", {}, "game.dat", twoTiles, true},
+        {"show", {}, "broken.map", "<mahjongg><map name=\"x\"><tile x=\"1\"", true},
+        {"show", {}, "old.png", oldPicture, false},
+        {"export", {}, "notes.txt", "layer column row, one tile a line\n", false},
+        {"export", {}, "empty.txt", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " over " + c.target);
+        Folder dir;
+        dir.write("pair.mjo", twoTiles);
+        dir.write(c.target, c.content);
+        std::vector<std::string> args = {c.command, dir.path("pair.mjo"), "-o", dir.path(c.target)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome r = runCommand(args);
+        if (!c.kept) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(dir.read(c.target) != c.content) << "not written";
+            continue;
+        }
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, ": refused: it is a layout file, which " + std::string(c.command) +
+                                        " never writes over"))
+            << r.err;
+        EXPECT_TRUE(dir.read(c.target) == c.content) << "written over";
+        std::vector<std::string> names = {c.target, "pair.mjo"};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.listing(), names);
+    }
 }
 
 TEST(RidlayoutImport, AnExistingFileIsKeptUnlessForced) {
