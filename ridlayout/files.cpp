@@ -17,7 +17,7 @@ std::string readInput(const std::string& path) {
 
 bool exists(const std::string& path) { return platform::fileExists(path) || platform::isFolder(path); }
 
-bool makeFolders(const std::string& path) { return platform::createFolders(path); }
+void makeFolders(const std::string& path) { platform::createFolders(path); }
 
 void writeOutput(const std::string& path, std::string_view bytes) { platform::replaceFile(path, bytes); }
 

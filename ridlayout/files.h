@@ -16,8 +16,8 @@ std::string readInput(const std::string& path);
 // Whether a file or a folder of that name exists.
 bool exists(const std::string& path);
 
-// Creates the folder and those above it; false when it is not a folder afterwards.
-bool makeFolders(const std::string& path);
+// Creates the folder and those above it; throws platform::IoError when it cannot.
+void makeFolders(const std::string& path);
 
 // Replaces the whole file, as the tool replaces its own: never torn.
 void writeOutput(const std::string& path, std::string_view bytes);

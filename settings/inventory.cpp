@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
 #include "settings/settings.h"
+#include "settings/settingstext.h"
 
 namespace {
 
@@ -19,9 +20,20 @@ bool carriedBySettingsLine(const std::string& name) { return name.find_first_of(
 
 }  // namespace
 
+namespace {
+
+// The game folder itself must be listed; a sub-folder that gives no right to
+// read it, or a link loop, counts as empty.
+platform::Unlistable unlistableFor(const std::string& pattern) {
+    return pattern.find('\\') == std::string::npos ? platform::Unlistable::fails : platform::Unlistable::empty;
+}
+
+}  // namespace
+
 std::string listFiles(const std::string& pattern) {
     std::vector<std::string> names;
-    for (const platform::FoundEntry& entry : platform::findEntries(platform::joinGamePath(platform::exeFolder(), pattern))) {
+    for (const platform::FoundEntry& entry :
+         platform::findEntries(platform::joinGamePath(platform::exeFolder(), pattern), unlistableFor(pattern))) {
         std::string name = entry.name.substr(0, entry.name.size() < 4 ? 0 : entry.name.size() - 4);
         if (carriedBySettingsLine(name)) names.push_back(std::move(name));
     }
@@ -38,20 +50,26 @@ namespace {
 // never a folder, and never through a wildcard, which no file name holds.
 bool skinExists(const std::string& fileName) {
     if (fileName.find_first_of("*?") != std::string::npos) return false;
-    const auto entries = platform::findEntries(platform::joinGamePath(platform::exeFolder(), "potisky\\" + fileName));
+    const auto entries = platform::findEntries(platform::joinGamePath(platform::exeFolder(), "potisky\\" + fileName),
+                                               platform::Unlistable::empty);
     return std::any_of(entries.begin(), entries.end(), [](const platform::FoundEntry& e) { return !e.isFolder; });
 }
 
 }  // namespace
 
+// The four lists and the skin composed in memory and written once, so that
+// a failure leaves the file as it was rather than half brought up to date.
+// Each change is the text setSetting would have written, so the file is the
+// one that four calls of it would leave.
 void takeInventory() {
-    setSetting("mah", listFiles("*.mjo"));
-    setSetting("ptsk", listFiles("potisky\\*.swf"));
-    setSetting("upo", listFiles("*.lnk").empty() ? "1" : "0");
-    setSetting("odm", listFiles("odmeny\\*.swf"));
-
-    if (skinExists(platform::lowerAscii(getSetting("potisk")))) return;
-    const std::string skins = getSetting("ptsk");
-    if (skins.empty()) return;
-    setSetting("potisk", skins.substr(0, skins.find(',')) + ".swf");
+    std::string text = readSettings();
+    text = withSetting(text, "mah", listFiles("*.mjo"));
+    text = withSetting(text, "ptsk", listFiles("potisky\\*.swf"));
+    text = withSetting(text, "upo", listFiles("*.lnk").empty() ? "1" : "0");
+    text = withSetting(text, "odm", listFiles("odmeny\\*.swf"));
+    if (!skinExists(platform::lowerAscii(findSetting(text, "potisk")))) {
+        const std::string skins = findSetting(text, "ptsk");
+        if (!skins.empty()) text = withSetting(text, "potisk", skins.substr(0, skins.find(',')) + ".swf");
+    }
+    writeSettings(text);
 }

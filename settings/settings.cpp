@@ -45,6 +45,16 @@ std::string writeItems(const std::vector<TPolozka>& items) {
     return text;
 }
 
+std::string withSetting(std::string_view text, const std::string& key, const std::string& value) {
+    std::vector<TPolozka> items = readItems(text);
+    auto found = std::find_if(items.begin(), items.end(), [&](const TPolozka& item) { return item.key == key; });
+    if (found != items.end())
+        found->value = value;
+    else
+        items.push_back({key, value});
+    return writeItems(items);
+}
+
 std::string findSetting(std::string_view text, std::string_view key) {
     std::string buffer;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -77,20 +87,18 @@ std::string readText(const std::string& path) {
 
 }  // namespace
 
-void setSetting(const std::string& key, const std::string& value) {
+std::string readSettings() {
     const std::string path = settingsPath();
     // A missing file starts from the defaults in memory and is written once,
     // so a failed write leaves no file of defaults behind.
-    std::vector<TPolozka> items = readItems(platform::fileExists(path) ? readText(path) : std::string(defaultSettings));
-    auto found = std::find_if(items.begin(), items.end(), [&](const TPolozka& item) { return item.key == key; });
-    if (found != items.end())
-        found->value = value;
-    else
-        items.push_back({key, value});
-    // The game reads this file: a new copy renamed over the old one means a
-    // crash half-way never costs it its settings.
-    platform::replaceFile(path, writeItems(items));
+    return platform::fileExists(path) ? readText(path) : std::string(defaultSettings);
 }
+
+// The game reads this file: a new copy renamed over the old one means a
+// crash half-way never costs it its settings.
+void writeSettings(std::string_view text) { platform::replaceFile(settingsPath(), text); }
+
+void setSetting(const std::string& key, const std::string& value) { writeSettings(withSetting(readSettings(), key, value)); }
 
 std::string getSetting(const std::string& key) {
     const std::string path = settingsPath();

@@ -18,5 +18,9 @@ extern const std::string_view defaultSettings;
 std::vector<TPolozka> readItems(std::string_view text);
 std::string writeItems(const std::vector<TPolozka>& items);
 
+// The text after setSetting's change of one key: read into items, the key
+// set or appended, written back.
+std::string withSetting(std::string_view text, const std::string& key, const std::string& value);
+
 // The value after the first "=" whose preceding text, lower-cased, is key.
 std::string findSetting(std::string_view text, std::string_view key);

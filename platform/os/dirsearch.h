@@ -12,14 +12,19 @@ struct FoundEntry {
     bool isFolder = false;
 };
 
+// What a folder that cannot be listed counts as: a failure, or, for the
+// game's sub-folders, as empty when it gives no right to read it or is a
+// link loop.
+enum class Unlistable { fails, empty };
+
 // The entries of a folder whose names match the last part of pathPattern,
 // e.g. "/game/potisky/*.swf". Entries of every kind are reported: files and
 // sub-folders, hidden ones too; "." and ".." are not. "*" matches any run of
 // characters, "?" exactly one, and letters match either case as sameLetter
-// says. The order is unspecified. A folder that does not exist or cannot be
-// listed (no right to read it, a link loop) gives no entries: the search
-// never fails.
-std::vector<FoundEntry> findEntries(const std::string& pathPattern);
+// says. The order is unspecified. A folder that does not exist gives no
+// entries; one that cannot be listed, or an error while listing it, throws
+// IoError, but for the causes that `unlistable` lets count as empty.
+std::vector<FoundEntry> findEntries(const std::string& pathPattern, Unlistable unlistable = Unlistable::fails);
 
 // The name rule of that search, the same on every target but for letter case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "platform/os/dirsearch.h"
+#include "platform/os/os.h"
 #include "platform/os/paths.h"
+#include "platform/os/win32_calls.h"
 
 namespace platform {
 
 namespace {
-
 
 struct SearchHandle {
     HANDLE h;
@@ -17,6 +18,10 @@ struct SearchHandle {
         if (h != INVALID_HANDLE_VALUE) ::FindClose(h);
     }
 };
+
+[[noreturn]] void failToList(const std::string& folder, DWORD code) {
+    throw IoError("cannot list " + folder + ": " + win::systemMessage(code));
+}
 
 }  // namespace
 
@@ -28,24 +33,35 @@ bool sameLetter(char a, char b) {
     return pair[0] == pair[1];
 }
 
-std::vector<FoundEntry> findEntries(const std::string& pathPattern) {
+std::vector<FoundEntry> findEntries(const std::string& pathPattern, Unlistable unlistable) {
     const std::string folder = extractFilePath(pathPattern);
     const std::string_view pattern = std::string_view(pathPattern).substr(folder.size());
     if (pattern.empty()) return {};
 
     WIN32_FIND_DATAA data{};
-    SearchHandle search{::FindFirstFileA(pathPattern.c_str(), &data)};
-    // No such folder, a file in its place, no right to list it, or simply no match.
-    if (search.h == INVALID_HANDLE_VALUE) return {};
+    SearchHandle search{win::call("FindFirstFile", INVALID_HANDLE_VALUE,
+                                  [&] { return ::FindFirstFileA(pathPattern.c_str(), &data); })};
+    if (search.h == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        // No match, no such folder, or a file in its place.
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY) return {};
+        if (unlistable == Unlistable::empty && (code == ERROR_ACCESS_DENIED || code == ERROR_CANT_RESOLVE_FILENAME))
+            return {};
+        failToList(folder.empty() ? std::string(".") : folder, code);
+    }
     std::vector<FoundEntry> found;
-    do {
+    for (;;) {
         const std::string_view name = data.cFileName;
-        if (name == "." || name == "..") continue;
         // FindFirstFile also matches the short 8.3 aliases ("*.mjo" finds
         // "long.mjox" through "LONG~1.MJO"); the long name alone must match.
-        if (matchesWildcard(pattern, name)) found.push_back({std::string(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (::FindNextFileA(search.h, &data));
-    return ::GetLastError() == ERROR_NO_MORE_FILES ? found : std::vector<FoundEntry>{};
+        if (name != "." && name != ".." && matchesWildcard(pattern, name))
+            found.push_back({std::string(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        if (!win::call("FindNextFile", FALSE, [&] { return ::FindNextFileA(search.h, &data); })) {
+            const DWORD code = ::GetLastError();
+            if (code == ERROR_NO_MORE_FILES) return found;
+            failToList(folder.empty() ? std::string(".") : folder, code);
+        }
+    }
 }
 
 }  // namespace platform

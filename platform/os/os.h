@@ -32,7 +32,8 @@ bool fitsAnsiCodePage(std::string_view utf8);
 // would drop carriage returns and stop at the character of code 26).
 std::string readStandardInput();  // throws IoError
 
-// The folder of the running executable, with its trailing separator.
+// The folder of the running executable, with its trailing separator; throws
+// IoError when the system cannot tell it, for no other folder is the game's.
 std::string exeFolder();
 
 // The separator the platform puts between folder names.
@@ -41,16 +42,20 @@ char pathSeparator();
 // True for the characters that end a folder part of a path on this platform.
 bool isPathDelimiter(char c);
 
+// Whether a file or folder is there, links followed. Only "no such file" (or
+// a folder on the way that is missing) is an answer of no; a check that
+// fails otherwise throws IoError, since a failed check is not a missing file.
 bool fileExists(const std::string& path);
 bool isFolder(const std::string& path);
+// The same for anything of that name, the last link not followed: a link that
+// leads nowhere still takes the name.
+bool nameTaken(const std::string& path);
 
-// Creates a folder and the folders above it that are missing; false when it
-// is not a folder afterwards.
-bool createFolders(const std::string& path);
+// Creates a folder and the folders above it that are missing; throws IoError
+// when it cannot.
+void createFolders(const std::string& path);
 
-// A file opened as the C run-time's fopen does; null when it cannot be.
-std::FILE* openFile(const std::string& path, const char* mode);
-
+// What a save may do with a file: `unreadable` when its attributes cannot be read.
 enum class FileAttributes { missing, writable, readOnly, unreadable };
 FileAttributes fileAttributes(const std::string& path);
 

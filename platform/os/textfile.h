@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Every byte of a file; throws IoError.
+// Every byte of a file, from the OS services of the target; throws IoError
+// ("cannot open ...", "cannot read ..." with the reason).
 std::string readWholeFile(const std::string& path);
 
 class TextReader {

@@ -30,9 +30,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    std::vector<std::string> names(const std::string& pattern) const {
+    std::vector<std::string> names(const std::string& pattern,
+                                   platform::Unlistable unlistable = platform::Unlistable::fails) const {
         std::vector<std::string> out;
-        for (const platform::FoundEntry& e : platform::findEntries((dir_ / pattern).string())) out.push_back(e.name);
+        for (const platform::FoundEntry& e : platform::findEntries((dir_ / pattern).string(), unlistable))
+            out.push_back(e.name);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -72,18 +74,24 @@ TEST_F(FolderSearch, MissingFolderOrFileAsFolderGivesNothing) {
     EXPECT_TRUE(names("b.mjo/*").empty());
 }
 
-TEST_F(FolderSearch, FolderThatCannotBeListedGivesNothing) {
+// Only where asked (the game's sub-folders) does a folder that cannot be
+// listed count as empty; elsewhere that is a failure, never "no files".
+TEST_F(FolderSearch, FolderThatCannotBeListedFailsUnlessItMayCountAsEmpty) {
     fs::create_directory_symlink("loop", dir_ / "loop");
-    EXPECT_TRUE(names("loop/*").empty());
+    EXPECT_TRUE(names("loop/*", platform::Unlistable::empty).empty());
+    EXPECT_THROW(names("loop/*"), platform::IoError);
     fs::create_directory(dir_ / "closed");
     std::ofstream(dir_ / "closed" / "a.swf") << "x";
     fs::permissions(dir_ / "closed", fs::perms::none);
     std::error_code ec;
     fs::directory_iterator probe(dir_ / "closed", ec);
     if (ec) {
-        EXPECT_TRUE(names("closed/*.swf").empty());
+        EXPECT_TRUE(names("closed/*.swf", platform::Unlistable::empty).empty());
+        EXPECT_THROW(names("closed/*.swf"), platform::IoError);
     }
     fs::permissions(dir_ / "closed", fs::perms::owner_all);
+    // A folder that is not there has no entries, whichever the rule.
+    EXPECT_TRUE(names("missing/*").empty());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ const std::map<std::string, std::set<std::string>> windowsXpFunctions = {
       "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryW", "LocalFree", "MoveFileExA",
       "MoveFileExW", "MultiByteToWideChar", "QueryPerformanceCounter", "QueryPerformanceFrequency", "RaiseException",
       "ReadFile", "ReleaseSemaphore", "ReplaceFileA", "ReplaceFileW", "ResetEvent", "SetConsoleMode",
-      "SetEndOfFile", "SetEvent", "SetFilePointer", "SetFileTime", "SetLastError", "SetUnhandledExceptionFilter", "Sleep",
+      "SetEndOfFile", "SetEvent", "SetFilePointer", "SetFilePointerEx", "SetFileTime", "SetLastError", "SetUnhandledExceptionFilter", "Sleep",
       "TlsAlloc", "TlsFree", "TlsGetValue", "TlsSetValue", "UnhandledExceptionFilter", "VirtualAlloc",
       "VirtualFree", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleA",
       "WriteConsoleW", "WriteFile"}},
