@@ -90,16 +90,19 @@ bool isLayoutFile(const std::string& bytes) {
 }
 
 // Why show or export must not write there; empty when it may. Any layout
-// file is kept, whatever its name: so also the input, however the path names it.
+// file is kept, whatever its name: so also the input, however the path names
+// it; and so is a file that cannot be read, which may be one. A folder is
+// left to the write, which refuses it.
 std::string keepsFile(const std::string& target, const std::string& input, const std::string& command) {
     if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
     if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
         return command + " never writes over a layout file (.mjo)";
     if (target == input) return command + " never writes over the layout it reads";
-    if (!exists(target)) return {};
     try {
+        if (!exists(target) || isFolder(target)) return {};
         if (isLayoutFile(readInput(target))) return "it is a layout file, which " + command + " never writes over";
-    } catch (const platform::IoError&) {
+    } catch (const platform::IoError& e) {
+        return std::string(e.what()) + "; it may be a layout file, which " + command + " never writes over";
     }
     return {};
 }

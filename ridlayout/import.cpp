@@ -136,6 +136,16 @@ std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& tex
     return {};
 }
 
+// Why what bears the target's name is kept; empty when nothing does. A
+// name that cannot be checked may be taken.
+std::string keptThere(const std::string& target) {
+    try {
+        return nameTaken(target) ? target + " exists already and is kept (--force replaces it)" : std::string();
+    } catch (const platform::IoError& e) {
+        return e.what();
+    }
+}
+
 // One layout made a layout file: its text and where it goes; or why not.
 struct Made {
     std::string target, text;
@@ -158,7 +168,7 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     if (why = composed(layout.tiles, options.deal, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
     if (written.count(fileKey(target))) return refused(target + " was already written by this import");
-    if (!options.force && exists(target)) return refused(target + " exists already and is kept (--force replaces it)");
+    if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);
     return {target, text, {}};
 }
 

@@ -1,0 +1,160 @@
+// ridlayout where a check, an open or a read fails: it says which and why in
+// one line and writes nothing, never taking the failure for "nothing there".
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "tests/ridlayout/run.h"
+#include "tests/support/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace ridlayout_test;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string& twoTiles = testing_support::twoTileLayout;
+const std::string pair = "1 2 2\n1 4 2\n";
+
+// A socket stands at its name but cannot be opened as a file, also by root.
+void makeSocket(const std::string& path) {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(s);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What stands at a name, links not followed: its kind, mode and bytes.
+std::string state(const fs::path& p) {
+    const fs::file_status s = fs::symlink_status(p);
+    std::string seen = std::to_string(static_cast<int>(s.type())) + " " + std::to_string(static_cast<int>(s.permissions()));
+    if (s.type() == fs::file_type::symlink) return seen + " -> " + fs::read_symlink(p).string();
+    if (s.type() == fs::file_type::regular)
+        seen += " " + std::to_string(fs::file_size(p)) + " " + readFile(p);  // root reads a file of mode 0222
+    return seen;
+}
+
+const auto writeOnly = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+// A folder of the tests whose files every user reads: the unprivileged runs' inputs.
+const auto shared = readAndSearch | fs::perms::owner_write;
+
+}  // namespace
+
+// show and export: a target that cannot be checked might be a layout file.
+TEST(RidlayoutFailedCheck, ShowAndExportKeepATargetTheyCannotRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;  // the target follows -o
+        const char* target;
+        std::function<void(const Folder&, const std::string&)> make;
+        bool unprivileged;  // the target's mode must bind the user
+        const char* said;   // the reason, as Linux gives it
+    };
+    const Case cases[] = {
+        {"a text layout of mode 0222",
+         {"show"},
+         "turtle.txt",
+         [](const Folder& dir, const std::string& name) {
+             dir.write(name, pair);
+             fs::permissions(dir.dir / name, writeOnly);
+         },
+         true,
+         "Permission denied"},
+        {"a GNOME map of mode 0222",
+         {"export", "--format", "gnome"},
+         "mahjongg.map",
+         [](const Folder& dir, const std::string& name) {
+             dir.write(name, "<mahjongg><map name=\"a\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map></mahjongg>");
+             fs::permissions(dir.dir / name, writeOnly);
+         },
+         true,
+         "Permission denied"},
+        {"a socket", {"export"}, "socket.txt", [](const Folder& dir, const std::string& name) { makeSocket(dir.path(name)); },
+         false, "No such device or address"},
+        {"a link to itself",
+         {"show"},
+         "loop.png",
+         [](const Folder& dir, const std::string& name) { fs::create_symlink(name, dir.dir / name); },
+         false,
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unprivileged && !canRunUnprivileged()) continue;
+        Folder dir;
+        fs::permissions(dir.dir, shared);
+        dir.write("pair.mjo", twoTiles);
+        c.make(dir, c.target);
+        const std::string before = state(dir.dir / c.target);
+        const std::vector<std::string> names = dir.listing();
+        std::vector<std::string> args = c.command;
+        args.insert(args.begin() + 1, dir.path("pair.mjo"));
+        args.insert(args.end(), {"-o", dir.path(c.target)});
+        const Outcome r = c.unprivileged ? runUnprivileged(args) : runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, asSeen(dir.path(c.target)) + ": refused: ")) << r.err;
+        EXPECT_TRUE(contains(r.err, "never writes over")) << r.err;
+        if (!underWindows()) {
+            EXPECT_TRUE(contains(r.err, c.said)) << r.err;
+        }
+        EXPECT_TRUE(state(dir.dir / c.target) == before) << "changed";
+        EXPECT_EQ(dir.listing(), names) << "nothing beside it";
+    }
+}
+
+// import: an existing DIR/<name>.mjo is whatever stands at that name, a
+// dangling link too, and one that cannot be checked is not taken for none.
+TEST(RidlayoutFailedCheck, ImportKeepsWhatStandsAtTheNameAndWhatItCannotCheck) {
+    Folder in;
+    in.write("pair.txt", pair);
+    fs::permissions(in.dir, shared);
+    {
+        // A link to a file that does not exist: the write would go through
+        // it, outside the folder.
+        Folder out, elsewhere;
+        fs::create_symlink(elsewhere.dir / "made.mjo", out.dir / "pair.mjo");
+        const Outcome r = runCommand({"import", in.path("pair.txt"), "-o", out.dir.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, "pair.mjo exists already and is kept (--force replaces it)")) << r.err;
+        EXPECT_TRUE(fs::is_symlink(out.dir / "pair.mjo"));
+        EXPECT_EQ(elsewhere.listing(), std::vector<std::string>{});
+    }
+    if (canRunUnprivileged()) {
+        // A folder its user may list but not search: what a name in it is cannot be told.
+        Folder out;
+        fs::permissions(out.dir, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        const Outcome r = runUnprivileged({"import", in.path("pair.txt"), "-o", out.dir.string()});
+        fs::permissions(out.dir, fs::perms::owner_all);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, "refused: cannot check " + asSeen(out.path("pair.mjo")) + ": ")) << r.err;
+        if (!underWindows()) {
+            EXPECT_TRUE(contains(r.err, "Permission denied")) << r.err;
+        }
+        EXPECT_EQ(out.listing(), std::vector<std::string>{});
+    }
+}
