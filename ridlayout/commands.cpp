@@ -48,8 +48,8 @@ bool readBytes(const std::string& path, std::string& bytes) {
     try {
         bytes = readInput(path);
         return true;
-    } catch (const platform::IoError&) {
-        error(labelOf(path) + ": cannot open the file");
+    } catch (const platform::IoError& e) {
+        error(labelOf(path) + ": " + e.what());
         return false;
     }
 }

@@ -182,8 +182,8 @@ public:
         std::string bytes;
         try {
             bytes = readInput(path);
-        } catch (const platform::IoError&) {
-            refuse(label + ": cannot open the file");
+        } catch (const platform::IoError& e) {
+            refuse(label + ": " + e.what());
             return;
         }
         SourceFile source = parseSource(bytes);
@@ -243,7 +243,13 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
     platform::randSeed = options.seed
                              ? *options.seed
                              : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
-    makeFolders(options.outDir);
+    // No layout can be written without the folder: nothing is read then.
+    try {
+        makeFolders(options.outDir);
+    } catch (const platform::IoError& e) {
+        error(e.what());
+        return 1;
+    }
     Import run(options);
     for (const std::string& path : files) {
         // Whatever goes wrong with one file, the others are still imported.

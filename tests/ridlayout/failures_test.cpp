@@ -158,3 +158,64 @@ TEST(RidlayoutFailedCheck, ImportKeepsWhatStandsAtTheNameAndWhatItCannotCheck) {
         EXPECT_EQ(out.listing(), std::vector<std::string>{});
     }
 }
+
+// The reason of the system, not only that it failed.
+TEST(RidlayoutFailedCheck, AFileThatCannotBeOpenedIsToldWithTheReason) {
+    Folder dir;
+    const std::string missing = dir.path("missing.mjo");
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"check", missing}, {"why", missing}, {"show", missing, "-o", dir.path("a.png")},
+             {"export", missing}, {"stats", missing}, {"import", missing, "-o", dir.dir.string()}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome r = runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        const std::string said = args[0] == "check" ? r.out : r.err;
+        EXPECT_EQ(lines(said).size(), 1u) << said;
+        const std::string opening = "cannot open " + asSeen(missing) + ": ";
+        ASSERT_TRUE(contains(said, opening)) << said;
+        EXPECT_GT(said.size(), said.find(opening) + opening.size() + 1) << "no reason given: " << said;
+        if (!underWindows()) {
+            EXPECT_TRUE(contains(said, "No such file or directory")) << said;
+        }
+    }
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{});
+}
+
+// A folder import cannot make is told as such, before any layout is read,
+// and its name as every message shows a name: no control character raw.
+TEST(RidlayoutFailedCheck, ImportSaysWhenItCannotMakeItsFolder) {
+    Folder in, dir;
+    in.write("pair.txt", pair);
+    fs::permissions(in.dir, shared);
+    in.write("file", "");
+    in.write("fi\x1b[2Jle", "");
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string made;  // the folder it could not make: there or above it
+        bool unprivileged;
+        const char* said;  // as Linux gives it
+    };
+    fs::permissions(dir.dir, readAndSearch);
+    const Case cases[] = {
+        {"under a file", in.path("file") + "/out", in.path("file"), false, "File exists"},
+        {"under a file named with an escape", in.path("fi\x1b[2Jle") + "/out", in.path("fi\\x1B[2Jle"), false,
+         "File exists"},
+        {"in a folder closed to its user", dir.path("out"), dir.path("out"), true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unprivileged && !canRunUnprivileged()) continue;
+        const std::vector<std::string> args = {"import", in.path("pair.txt"), in.path("pair.txt"), "-o", c.folder};
+        const Outcome r = c.unprivileged ? runUnprivileged(args) : runCommand(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(r.err.starts_with("ridlayout: cannot create folder " + asSeen(c.made) + ": ")) << r.err;
+        if (!underWindows()) {
+            EXPECT_TRUE(r.err.ends_with(std::string(": ") + c.said + "\n")) << r.err;
+        }
+        EXPECT_FALSE(fs::exists(c.folder));
+    }
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{});
+}
