@@ -130,9 +130,10 @@ TEST(RidlayoutFailedCheck, ImportKeepsWhatStandsAtTheNameAndWhatItCannotCheck) {
     Folder in;
     in.write("pair.txt", pair);
     fs::permissions(in.dir, shared);
-    {
-        // A link to a file that does not exist: the write would go through
-        // it, outside the folder.
+    // A link to a file that does not exist: the write would go through it,
+    // outside the folder. Wine follows a link that Linux made, where Windows
+    // sees a link of its own as what bears the name.
+    if (!underWindows()) {
         Folder out, elsewhere;
         fs::create_symlink(elsewhere.dir / "made.mjo", out.dir / "pair.mjo");
         const Outcome r = runCommand({"import", in.path("pair.txt"), "-o", out.dir.string()});
@@ -195,17 +196,18 @@ TEST(RidlayoutFailedCheck, ImportSaysWhenItCannotMakeItsFolder) {
         std::string made;  // the folder it could not make: there or above it
         bool unprivileged;
         const char* said;  // as Linux gives it
+        bool controlCharacter = false;  // which no name on Windows may hold
     };
     fs::permissions(dir.dir, readAndSearch);
     const Case cases[] = {
         {"under a file", in.path("file") + "/out", in.path("file"), false, "File exists"},
         {"under a file named with an escape", in.path("fi\x1b[2Jle") + "/out", in.path("fi\\x1B[2Jle"), false,
-         "File exists"},
+         "File exists", true},
         {"in a folder closed to its user", dir.path("out"), dir.path("out"), true, "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.unprivileged && !canRunUnprivileged()) continue;
+        if ((c.unprivileged && !canRunUnprivileged()) || (c.controlCharacter && underWindows())) continue;
         const std::vector<std::string> args = {"import", in.path("pair.txt"), in.path("pair.txt"), "-o", c.folder};
         const Outcome r = c.unprivileged ? runUnprivileged(args) : runCommand(args);
         EXPECT_EQ(r.code, 1);
