@@ -58,6 +58,27 @@ const auto readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::p
 // A folder of the tests whose files every user reads: the unprivileged runs' inputs.
 const auto shared = readAndSearch | fs::perms::owner_write;
 
+enum class Way { plain, unprivileged, firstReadFails };
+
+// The number of the first read the command makes of a file, from the
+// seam's log of a run without faults.
+std::size_t firstRead(const std::vector<std::string>& args) {
+    Folder log;
+    runWithFaults("log:" + log.path("calls"), args);
+    const std::vector<std::string> calls = lines(readFile(log.path("calls")));
+    const auto read = std::find(calls.begin(), calls.end(), underWindows() ? "ReadFile" : "read");
+    return read == calls.end() ? 0 : static_cast<std::size_t>(read - calls.begin()) + 1;
+}
+
+Outcome runAs(Way how, const std::vector<std::string>& args) {
+    if (how == Way::unprivileged) return runUnprivileged(args);
+    if (how == Way::plain) return runCommand(args);
+    const std::size_t n = firstRead(args);
+    EXPECT_GT(n, 0u) << "no read in the seam's log";
+    // EIO; on Windows ERROR_READ_FAULT.
+    return runWithFaults(std::to_string(n) + ":" + (underWindows() ? "30" : "5"), args);
+}
+
 }  // namespace
 
 // show and export: a target that cannot be checked might be a layout file.
@@ -67,8 +88,8 @@ TEST(RidlayoutFailedCheck, ShowAndExportKeepATargetTheyCannotRead) {
         std::vector<std::string> command;  // the target follows -o
         const char* target;
         std::function<void(const Folder&, const std::string&)> make;
-        bool unprivileged;  // the target's mode must bind the user
-        const char* said;   // the reason, as Linux gives it
+        Way run;           // unprivileged: the target's mode must bind the user
+        const char* said;  // the reason, as Linux gives it
     };
     const Case cases[] = {
         {"a text layout of mode 0222",
@@ -78,7 +99,7 @@ TEST(RidlayoutFailedCheck, ShowAndExportKeepATargetTheyCannotRead) {
              dir.write(name, pair);
              fs::permissions(dir.dir / name, writeOnly);
          },
-         true,
+         Way::unprivileged,
          "Permission denied"},
         {"a GNOME map of mode 0222",
          {"export", "--format", "gnome"},
@@ -87,20 +108,26 @@ TEST(RidlayoutFailedCheck, ShowAndExportKeepATargetTheyCannotRead) {
              dir.write(name, "<mahjongg><map name=\"a\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map></mahjongg>");
              fs::permissions(dir.dir / name, writeOnly);
          },
-         true,
+         Way::unprivileged,
          "Permission denied"},
         {"a socket", {"export"}, "socket.txt", [](const Folder& dir, const std::string& name) { makeSocket(dir.path(name)); },
-         false, "No such device or address"},
+         Way::plain, "No such device or address"},
         {"a link to itself",
          {"show"},
          "loop.png",
          [](const Folder& dir, const std::string& name) { fs::create_symlink(name, dir.dir / name); },
-         false,
+         Way::plain,
          "Too many levels of symbolic links"},
+        {"a KMahjongg layout whose read fails",
+         {"show"},
+         "clubs.layout",
+         [](const Folder& dir, const std::string& name) { dir.write(name, "kmahjongg-layout-v1.0\n"); },
+         Way::firstReadFails,
+         "cannot read "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.unprivileged && !canRunUnprivileged()) continue;
+        if (c.run == Way::unprivileged && !canRunUnprivileged()) continue;
         Folder dir;
         fs::permissions(dir.dir, shared);
         dir.write("pair.mjo", twoTiles);
@@ -110,7 +137,7 @@ TEST(RidlayoutFailedCheck, ShowAndExportKeepATargetTheyCannotRead) {
         std::vector<std::string> args = c.command;
         args.insert(args.begin() + 1, dir.path("pair.mjo"));
         args.insert(args.end(), {"-o", dir.path(c.target)});
-        const Outcome r = c.unprivileged ? runUnprivileged(args) : runCommand(args);
+        const Outcome r = runAs(c.run, args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(lines(r.err).size(), 1u) << r.err;

@@ -48,9 +48,11 @@ std::string asSeen(const std::string& path) {
 
 namespace {
 
-Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged) {
+Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged,
+              const std::string& faults = {}) {
     std::vector<std::string> argv;
     if (unprivileged && geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (!faults.empty()) argv.insert(argv.end(), {"env", "RIDTOOL_FAULTS=" + faults});
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(binary());
     for (const std::string& a : args) argv.push_back(asSeen(a));
@@ -96,6 +98,10 @@ Outcome spawn(const std::vector<std::string>& args, const std::string* input, bo
 Outcome runCommand(const std::vector<std::string>& args, const std::string* input) { return spawn(args, input, false); }
 
 Outcome runUnprivileged(const std::vector<std::string>& args) { return spawn(args, nullptr, true); }
+
+Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args) {
+    return spawn(args, nullptr, false, plan);
+}
 
 // Wine's prefix belongs to the user who made it: root's cannot be run as nobody.
 bool canRunUnprivileged() { return geteuid() != 0 || !underWindows(); }

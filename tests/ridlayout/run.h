@@ -23,6 +23,10 @@ Outcome runCommand(const std::vector<std::string>& args, const std::string* inpu
 Outcome runUnprivileged(const std::vector<std::string>& args);
 bool canRunUnprivileged();
 
+// The same with a plan of the platform's seam that fails a call to the
+// system (RIDTOOL_FAULTS: "log:FILE", "N:CODE").
+Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args);
+
 // An absolute path as the executable under test sees it.
 std::string asSeen(const std::string& path);
 
