@@ -29,8 +29,13 @@ Plan readPlan() {
     char* rest = nullptr;
     plan.failing = std::strtol(text, &rest, 10);
     if (*rest++ != ':') return {};
-    plan.fault = std::strcmp(rest, "short") == 0 ? Fault{Fault::shortTransfer, 0}
-                                                 : Fault{Fault::fail, static_cast<int>(std::strtol(rest, nullptr, 10))};
+    if (std::strcmp(rest, "short") == 0) {
+        plan.fault = {Fault::shortTransfer, 0};
+        return plan;
+    }
+    char* end = nullptr;
+    const int code = static_cast<int>(std::strtol(rest, &end, 10));
+    plan.fault = {*end == '+' ? Fault::diskFull : Fault::fail, code};
     return plan;
 }
 
@@ -47,6 +52,7 @@ Fault at(const char* call) {
         }
         return {};
     }
+    if (plan.fault.kind == Fault::diskFull) return plan.calls >= plan.failing ? plan.fault : Fault{};
     return plan.calls == plan.failing ? plan.fault : Fault{};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,21 +37,37 @@ auto call(const char* name, Call&& callOnce) -> decltype(callOnce()) {
 }
 
 inline ssize_t read(int fd, void* buffer, std::size_t size) {
-    const faults::Fault fault = faults::at("read");
+    faults::Fault fault = faults::at("read");
+    if (fault.kind == faults::Fault::diskFull) fault = {};  // a full disk still reads
     const std::size_t asked = faults::shortened(size, fault);
     return retried(fault, [&] { return ::read(fd, buffer, asked); });
 }
 
+// The bytes a write at `at` (-1: the file's position) can put before the
+// file's end, for a seam that plays a full disk.
+inline std::size_t roomBeforeEnd(int fd, off_t at) {
+    struct stat st {};
+    if (at < 0) at = ::lseek(fd, 0, SEEK_CUR);
+    if (::fstat(fd, &st) != 0 || at < 0 || st.st_size <= at) return 0;
+    return static_cast<std::size_t>(st.st_size - at);
+}
+
+template <class Write>
+ssize_t written(const char* name, int fd, off_t at, std::size_t size, Write&& writeSome) {
+    faults::Fault fault = faults::at(name);
+    const std::size_t asked =
+        faults::shortened(size, fault, fault.kind == faults::Fault::diskFull ? roomBeforeEnd(fd, at) : 0);
+    if (fault.kind == faults::Fault::diskFull && asked > 0) fault = {};
+    if (fault.kind == faults::Fault::diskFull) fault.kind = faults::Fault::fail;
+    return retried(fault, [&] { return writeSome(asked); });
+}
+
 inline ssize_t write(int fd, const void* buffer, std::size_t size) {
-    const faults::Fault fault = faults::at("write");
-    const std::size_t asked = faults::shortened(size, fault);
-    return retried(fault, [&] { return ::write(fd, buffer, asked); });
+    return written("write", fd, -1, size, [&](std::size_t n) { return ::write(fd, buffer, n); });
 }
 
 inline ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t at) {
-    const faults::Fault fault = faults::at("pwrite");
-    const std::size_t asked = faults::shortened(size, fault);
-    return retried(fault, [&] { return ::pwrite(fd, buffer, asked, at); });
+    return written("pwrite", fd, at, size, [&](std::size_t n) { return ::pwrite(fd, buffer, n, at); });
 }
 
 // The descriptor is gone whatever close says; an interruption lost nothing,

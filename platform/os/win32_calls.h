@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/os/faults.h"
@@ -27,7 +28,8 @@ Result call(const char* name, Result failed, Call&& callOnce) {
 
 // ReadFile and WriteFile of a whole buffer or, under the seam, of less.
 inline BOOL readFile(HANDLE h, void* buffer, DWORD size, DWORD& got) {
-    const faults::Fault fault = faults::at("ReadFile");
+    faults::Fault fault = faults::at("ReadFile");
+    if (fault.kind == faults::Fault::diskFull) fault = {};  // a full disk still reads
     if (fault.kind == faults::Fault::fail) {
         ::SetLastError(static_cast<DWORD>(fault.code));
         return FALSE;
@@ -35,13 +37,24 @@ inline BOOL readFile(HANDLE h, void* buffer, DWORD size, DWORD& got) {
     return ::ReadFile(h, buffer, static_cast<DWORD>(faults::shortened(size, fault)), &got, nullptr);
 }
 
+// The bytes a write at the handle's position can put before the file's end,
+// for a seam that plays a full disk.
+inline std::size_t roomBeforeEnd(HANDLE h) {
+    LARGE_INTEGER at{}, size{}, none{};
+    if (!::SetFilePointerEx(h, none, &at, FILE_CURRENT) || !::GetFileSizeEx(h, &size) || size.QuadPart <= at.QuadPart)
+        return 0;
+    return static_cast<std::size_t>(size.QuadPart - at.QuadPart);
+}
+
 inline BOOL writeFile(HANDLE h, const void* buffer, DWORD size, DWORD& written) {
     const faults::Fault fault = faults::at("WriteFile");
-    if (fault.kind == faults::Fault::fail) {
+    const DWORD asked =
+        static_cast<DWORD>(faults::shortened(size, fault, fault.kind == faults::Fault::diskFull ? roomBeforeEnd(h) : 0));
+    if (fault.kind == faults::Fault::fail || (fault.kind == faults::Fault::diskFull && asked == 0)) {
         ::SetLastError(static_cast<DWORD>(fault.code));
         return FALSE;
     }
-    return ::WriteFile(h, buffer, static_cast<DWORD>(faults::shortened(size, fault)), &written, nullptr);
+    return ::WriteFile(h, buffer, asked, &written, nullptr);
 }
 
 }  // namespace platform::win

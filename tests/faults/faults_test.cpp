@@ -26,7 +26,8 @@ bool underWindows() { return std::getenv("RIDTOOL_UNDER_TEST") != nullptr; }
 
 // Each call's failures that the system can give, in the seam's numbers; a
 // read or a write may also be short. Codes that answer the question asked
-// ("no such file" of a check) are no failures and are left out.
+// ("no such file" of a check) are no failures and are left out; an
+// interruption (EINTR, 4) must be no failure at all.
 const std::map<std::string, std::vector<std::string>>& posixFaults() {
     static const std::map<std::string, std::vector<std::string>> faults = {
         {"stat", {"13", "5", "40", "12", "75", "4"}},      // EACCES EIO ELOOP ENOMEM EOVERFLOW EINTR
@@ -35,8 +36,8 @@ const std::map<std::string, std::vector<std::string>>& posixFaults() {
         {"fstatat", {"13", "5", "12"}},
         {"open", {"13", "5", "24", "23", "28", "30", "4", "122"}},  // EMFILE ENFILE ENOSPC EROFS EDQUOT
         {"read", {"5", "4", "short"}},
-        {"write", {"5", "28", "122", "27", "4", "short"}},  // EFBIG
-        {"pwrite", {"5", "28", "122", "4", "short"}},
+        {"write", {"5", "28", "28+", "122", "27", "4", "short"}},  // EFBIG; "+": the disk stays full
+        {"pwrite", {"5", "28", "28+", "122", "4", "short"}},
         {"fsync", {"5", "28", "122", "4"}},
         {"close", {"5", "4", "28"}},
         {"rename", {"13", "16", "5", "28", "30", "18", "1", "4"}},  // EBUSY EXDEV EPERM
@@ -60,7 +61,7 @@ const std::map<std::string, std::vector<std::string>>& windowsFaults() {
         {"GetFileAttributesEx", {"5", "32"}},
         {"CreateFile", {"5", "32", "112"}},
         {"ReadFile", {"30", "33", "short"}},
-        {"WriteFile", {"112", "29", "short"}},
+        {"WriteFile", {"112", "112+", "29", "short"}},
         {"SetFilePointerEx", {"29"}},
         {"SetEndOfFile", {"112", "29"}},
         {"GetFileSizeEx", {"30"}},
@@ -274,6 +275,10 @@ TEST_P(EveryCall, FailsCleanlyOrSucceedsWhole) {
             ToolRun run(s);
             const Outcome o = run(plan);
             ASSERT_TRUE(o.code == 0 || o.code == 1) << "exit " << o.code << ": " << o.err;
+            // An interrupted call is tried again and a short transfer goes on: neither is a failure.
+            if (code == "short" || (!underWindows() && code == "4")) {
+                EXPECT_EQ(o.code, 0) << o.err;
+            }
             std::vector<std::string> listing = run.listing(), expected = o.code == 0 ? cleanListing : ToolRun(s).listing();
             // The fixed temporary may stay when it could not be removed.
             const std::string temp = temporaryOf(s.watched);
