@@ -54,7 +54,8 @@ void readSections(LayoutReader& reader, LayoutFile& file) {
             case 'y': file.rows = std::move(list); break;
             case 'o': file.faces = std::move(list); break;
             case 'v':
-                for (std::size_t i = 0; i < list.size() && i < layerCount; ++i) file.tilesToPlace += list[i];
+                for (std::size_t i = 0; i < list.size() && i < layerCount; ++i)
+                    file.tilesToPlace = static_cast<std::uint8_t>(file.tilesToPlace + list[i]);
                 break;
             default: break;
         }

@@ -64,7 +64,7 @@ struct FileTile {
 // What the reader took from a file, as far as it got.
 struct LayoutFile {
     std::string header;  // the first seven characters
-    int tilesToPlace = 0;
+    std::uint8_t tilesToPlace = 0;  // the first seven "v" values added in 8 bits, as the game adds them
     std::vector<std::uint8_t> layers, columns, rows;
     std::vector<std::uint8_t> faces;  // the deal, when the file carries one; the game drops it
     bool overlong = false;            // a list longer than any board needs

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "board/board.h"
 #include "layoutfile/compose.h"
@@ -41,52 +42,67 @@ std::string unreadable(LayoutRead status) {
     return {};
 }
 
-// Reads as the game does; on failure says why.
-bool readMjo(const std::string& path, MjoFile& out) {
-    const std::string label = labelOf(path);
+// Every byte of an input, read once: a pipe gives its bytes only once. On
+// failure says so and gives false.
+bool readBytes(const std::string& path, std::string& bytes) {
     try {
-        const std::string bytes = readInput(path);
-        LayoutFile file;
-        if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty()) {
-            error(label + ": " + why);
-            return false;
-        }
-        out.dealt = file.dealt();
-        out.tiles = placedTilesOf(file);
+        bytes = readInput(path);
         return true;
-    } catch (const platform::IoError&) {
-        error(label + ": cannot open the file");
-    } catch (const std::exception& e) {
-        error(label + ": " + e.what());
-    }
-    return false;
-}
-
-// The tiles of a file the game can read, quietly.
-bool placedTiles(const std::string& path, MjoFile& out) {
-    try {
-        const std::string bytes = readInput(path);
-        LayoutFile file;
-        if (readLayoutFile(LayoutReader(bytes), file) != LayoutRead::read) return false;
-        out.tiles = placedTilesOf(file);
-        return true;
-    } catch (const std::exception&) {
+    } catch (const platform::IoError& e) {
+        error(labelOf(path) + ": " + e.what());
         return false;
     }
 }
 
-// Why show or export must not write there; empty when it may. Any file that
-// the game's reader takes for a layout file is kept, whatever its name: so
-// also the input, however the path names it.
+// Takes the bytes as the game does; on failure says why.
+bool readMjo(const std::string& label, const std::string& bytes, MjoFile& out) {
+    LayoutFile file;
+    if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty()) {
+        error(label + ": " + why);
+        return false;
+    }
+    out.dealt = file.dealt();
+    out.tiles = placedTilesOf(file);
+    return true;
+}
+
+bool readMjoInput(const std::string& path, MjoFile& out) {
+    std::string bytes;
+    return readBytes(path, bytes) && readMjo(labelOf(path), bytes, out);
+}
+
+// The tiles of bytes the game can read, quietly.
+bool placedTiles(const std::string& bytes, MjoFile& out) {
+    LayoutFile file;
+    if (readLayoutFile(LayoutReader(bytes), file) != LayoutRead::read) return false;
+    out.tiles = placedTilesOf(file);
+    return true;
+}
+
+// Whether the bytes are a layout an author would lose: a file the game reads
+// as one, or one import reads in one of its formats, told by the content as
+// import tells it, sound or not (a layout in the making is one too). A text
+// with a NUL byte is none: a picture may hold a line that begins with a number.
+bool isLayoutFile(const std::string& bytes) {
+    if (bytes.rfind("manual=", 0) == 0) return true;
+    const SourceFile source = parseSource(bytes);
+    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
+}
+
+// Why show or export must not write there; empty when it may. Any layout
+// file is kept, whatever its name: so also the input, however the path names
+// it; and so is a file that cannot be read, which may be one. A folder is
+// left to the write, which refuses it.
 std::string keepsFile(const std::string& target, const std::string& input, const std::string& command) {
     if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
     if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
         return command + " never writes over a layout file (.mjo)";
     if (target == input) return command + " never writes over the layout it reads";
-    if (!exists(target)) return {};
     try {
-        if (readInput(target).rfind("manual=", 0) == 0) return "it is a layout file, which show never writes over";
-    } catch (const platform::IoError&) {
+        if (!exists(target) || isFolder(target)) return {};
+        if (isLayoutFile(readInput(target))) return "it is a layout file, which " + command + " never writes over";
+    } catch (const platform::IoError& e) {
+        return std::string(e.what()) + "; it may be a layout file, which " + command + " never writes over";
     }
     return {};
 }
@@ -105,7 +121,7 @@ int exportLayout(const std::string& file, const std::string& format, const std::
             return 1;
         }
     MjoFile mjo;
-    if (!readMjo(file, mjo)) return 1;
+    if (!readMjoInput(file, mjo)) return 1;
     const std::string name = isStandardInput(file) ? labelOf(file) : platform::extractFileName(file);
     std::string text;
     if (format == "kmahjongg") {
@@ -135,8 +151,10 @@ int checkLayouts(const std::vector<std::string>& files) {
     bool faulty = false;
     for (const std::string& path : files) {
         std::vector<Fault> faults;
+        std::optional<std::string> bytes;
         try {
-            faults = checkLayoutText(readInput(path));
+            bytes = readInput(path);
+            faults = checkLayoutText(*bytes);
         } catch (const std::exception& e) {
             faults.push_back({"file", "opening it", "a readable file", e.what()});
         }
@@ -152,7 +170,7 @@ int checkLayouts(const std::vector<std::string>& files) {
         MjoFile mjo;
         const bool badOrder = std::any_of(faults.begin(), faults.end(),
                                           [](const Fault& f) { return f.section == "removal order"; });
-        if (placedTiles(path, mjo) && mjo.tiles.size() >= 2 && mjo.tiles.size() <= maxTiles) {
+        if (bytes && placedTiles(*bytes, mjo) && mjo.tiles.size() >= 2 && mjo.tiles.size() <= maxTiles) {
             const Knot knot = findKnot(positionsOf(mjo.tiles));
             if (knot.verdict == Knot::Verdict::odd || knot.verdict == Knot::Verdict::stuck)
                 line += "; the board " + knotInOneLine(knot);
@@ -166,17 +184,6 @@ int checkLayouts(const std::vector<std::string>& files) {
 
 namespace {
 
-// Every byte of an input; on failure says so and gives false.
-bool readBytes(const std::string& path, std::string& bytes) {
-    try {
-        bytes = readInput(path);
-        return true;
-    } catch (const platform::IoError&) {
-        error(labelOf(path) + ": cannot open the file");
-        return false;
-    }
-}
-
 // A layout file, or the first layout of a file an author brings, as import
 // would take it: a layout that import refuses for being unclearable can be
 // looked at all the same. Only a layout file has a removal order to number.
@@ -184,7 +191,7 @@ bool readPictured(const std::string& file, bool order, MjoFile& out) {
     const std::string label = labelOf(file);
     std::string bytes;
     if (!readBytes(file, bytes)) return false;
-    if (bytes.rfind("manual=", 0) == 0) return readMjo(file, out);
+    if (bytes.rfind("manual=", 0) == 0) return readMjo(label, bytes, out);
     if (order) {
         error(label + ": refused: --order numbers the removal order of a layout file (.mjo)");
         return false;
@@ -282,7 +289,7 @@ int explainLayouts(const std::vector<std::string>& files) {
         }
         if (bytes.rfind("manual=", 0) == 0) {
             MjoFile mjo;
-            all = readMjo(path, mjo) && explainOne(label, positionsOf(mjo.tiles)) && all;
+            all = readMjo(label, bytes, mjo) && explainOne(label, positionsOf(mjo.tiles)) && all;
             continue;
         }
         // A layout an author brings: as import would take it.
@@ -311,7 +318,7 @@ int layoutStats(const std::vector<std::string>& files, const StatsOptions& optio
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string& file = files[f];
         MjoFile mjo;
-        if (!readMjo(file, mjo)) {
+        if (!readMjoInput(file, mjo)) {
             all = false;
             continue;
         }

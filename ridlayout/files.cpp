@@ -15,7 +15,11 @@ std::string readInput(const std::string& path) {
     return *input;
 }
 
-bool exists(const std::string& path) { return platform::fileExists(path) || platform::isFolder(path); }
+bool exists(const std::string& path) { return platform::fileExists(path); }
+
+bool isFolder(const std::string& path) { return platform::isFolder(path); }
+
+bool nameTaken(const std::string& path) { return platform::nameTaken(path); }
 
 void makeFolders(const std::string& path) { platform::createFolders(path); }
 

@@ -13,8 +13,15 @@ inline bool isStandardInput(const std::string& path) { return path == "-"; }
 // bytes each time it is named); throws platform::IoError.
 std::string readInput(const std::string& path);
 
-// Whether a file or a folder of that name exists.
+// Whether a file or a folder of that name exists, links followed; and
+// whether it is a folder. Throw platform::IoError when that cannot be told:
+// only "no such file" is an answer of no.
 bool exists(const std::string& path);
+bool isFolder(const std::string& path);
+
+// Whether anything bears the name, the last link not followed: a link that
+// leads nowhere bears it too. Throws platform::IoError likewise.
+bool nameTaken(const std::string& path);
 
 // Creates the folder and those above it; throws platform::IoError when it cannot.
 void makeFolders(const std::string& path);

@@ -136,6 +136,16 @@ std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& tex
     return {};
 }
 
+// Why what bears the target's name is kept; empty when nothing does. A
+// name that cannot be checked may be taken.
+std::string keptThere(const std::string& target) {
+    try {
+        return nameTaken(target) ? target + " exists already and is kept (--force replaces it)" : std::string();
+    } catch (const platform::IoError& e) {
+        return e.what();
+    }
+}
+
 // One layout made a layout file: its text and where it goes; or why not.
 struct Made {
     std::string target, text;
@@ -158,7 +168,7 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     if (why = composed(layout.tiles, options.deal, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
     if (written.count(fileKey(target))) return refused(target + " was already written by this import");
-    if (!options.force && exists(target)) return refused(target + " exists already and is kept (--force replaces it)");
+    if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);
     return {target, text, {}};
 }
 
@@ -172,8 +182,8 @@ public:
         std::string bytes;
         try {
             bytes = readInput(path);
-        } catch (const platform::IoError&) {
-            refuse(label + ": cannot open the file");
+        } catch (const platform::IoError& e) {
+            refuse(label + ": " + e.what());
             return;
         }
         SourceFile source = parseSource(bytes);
@@ -233,7 +243,13 @@ int importLayouts(const std::vector<std::string>& files, const ImportOptions& op
     platform::randSeed = options.seed
                              ? *options.seed
                              : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
-    makeFolders(options.outDir);
+    // No layout can be written without the folder: nothing is read then.
+    try {
+        makeFolders(options.outDir);
+    } catch (const platform::IoError& e) {
+        error(e.what());
+        return 1;
+    }
     Import run(options);
     for (const std::string& path : files) {
         // Whatever goes wrong with one file, the others are still imported.

@@ -104,6 +104,19 @@ TEST(Generator, FilesItRefusesStayAsTheyWere) {
     }
 }
 
+// The game counts the tiles of "v" in 8 bits: 255 and 3 are 2 tiles, dealt as
+// the plain file of 2 is.
+TEST(Generator, CountsTheTilesOfVInEightBits) {
+    for (const char* v : {"2,0,0,0,0,0,0", "255,3,0,0,0,0,0", "128,128,2"}) {
+        SCOPED_TRACE(v);
+        GameFolder game;
+        game.write("a.mjo", std::string("manual=1&v=") + v + "&p=1,1&x=2,4&y=2,2");
+        ASSERT_EQ(game.run({"generator", game.path("a.mjo").string()}), 0) << game.lastError();
+        const std::string dealt = game.read("a.mjo");
+        EXPECT_EQ(replay::checkDealtFile(dealt, {{1, 2, 2}, {1, 4, 2}}), std::vector<std::string>{}) << dealt;
+    }
+}
+
 TEST(Modes, OnlyAnExactModeWordDoesAnything) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {}, {"Generator", "a.mjo"}, {" generator", "a.mjo"}, {"generator ", "a.mjo"}, {"GENERATOR", "a.mjo"},

@@ -179,6 +179,21 @@ TEST_F(FormTest, ReadsTokensAsTheirFirstFourCharactersInEightBits) {
     EXPECT_EQ(positions(form.board), (std::vector<std::tuple<int, int, int>>{{1, -46, 3}, {1, -3, 7}, {2, 5, 9}}));
 }
 
+// The tiles to place are the 8-bit sum of the first seven "v" values: what a
+// sum past 255 leaves is the count, and an eighth value is not counted.
+TEST_F(FormTest, TheTilesToPlaceAreTheEightBitSumOfV) {
+    for (const char* v : {"2,0,0,0,0,0,0", "255,3,0,0,0,0,0", "128,128,2", "0,0,0,0,0,0,2,7"}) {
+        SCOPED_TRACE(v);
+        Args args({"generator"});
+        TForm1 f;
+        TempFile file(std::string("manual=1&v=") + v + "&p=1,1&x=2,4&y=2,2");
+        f.otevrit.FileName = file.path;
+        f.nacist->Click();
+        EXPECT_EQ(f.Caption, "Vse probehlo vporadku");
+        EXPECT_EQ(positions(f.board), (std::vector<std::tuple<int, int, int>>{{1, 2, 2}, {1, 4, 2}}));
+    }
+}
+
 TEST_F(FormTest, ATileAtAnOccupiedPositionIsRefused) {
     Args args({"generator"});
     TempFile file("manual=1&v=2,0,0,0,0,0,0&p=1,1&x=4,4&y=2,2");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/ridlayout/run.h"
 #include "tests/support/fixtures.h"
@@ -14,6 +16,11 @@ using namespace ridlayout_test;
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const std::string pair = "1 2 2\n1 4 2\n";
 const std::string& twoTiles = testing_support::twoTileLayout;
@@ -65,6 +72,61 @@ TEST(RidlayoutShow, NeverWritesOverItsInputNorALayoutFile) {
     const Outcome r = runCommand({"show", dir.path("a.mjo")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(dir.read("a.png").starts_with("\x89PNG"));
+}
+
+// Every file that import or the game reads as a layout is kept, whatever its
+// name and whether or not its layouts are sound; a picture or prose is not one.
+TEST(RidlayoutShowAndExport, NeverWriteOverAFileImportReads) {
+    struct Case {
+        const char* command;  // show or export
+        std::vector<std::string> options;
+        const char* target;
+        std::string content;
+        bool kept;
+    };
+    const std::string oldPicture = [] {
+        Folder dir;
+        dir.write("row.txt", "1 1 1\n1 3 1\n1 5 1\n1 7 1\n");
+        runCommand({"show", dir.path("row.txt")});
+        return dir.read("row.png");
+    }();
+    ASSERT_TRUE(oldPicture.starts_with("\x89PNG"));
+    const Case cases[] = {
+        {"export", {"--format", "gnome"}, "mahjongg.map", readFile(RIDTOOL_IMPORT_SAMPLES "/mahjongg.map"), true},
+        {"export", {}, "clubs.layout", readFile(RIDTOOL_IMPORT_SAMPLES "/clubs.layout"), true},
+        {"export", {"--format", "kmahjongg"}, "cut.layout", "kmahjongg-layout-v1.0\n12..\n", true},
+        {"show", {}, "turtle.txt", readFile(RIDTOOL_LAYOUTS "/turtle.txt"), true},
+        {"show", {}, "typo.png", "1 1 1\n1 3 x\n", true},
+        {"export", {}, "game.dat", twoTiles, true},
+        {"show", {}, "broken.map", "<mahjongg><map name=\"x\"><tile x=\"1\"", true},
+        {"show", {}, "old.png", oldPicture, false},
+        {"export", {}, "notes.txt", "layer column row, one tile a line\n", false},
+        {"export", {}, "empty.txt", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " over " + c.target);
+        Folder dir;
+        dir.write("pair.mjo", twoTiles);
+        dir.write(c.target, c.content);
+        std::vector<std::string> args = {c.command, dir.path("pair.mjo"), "-o", dir.path(c.target)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome r = runCommand(args);
+        if (!c.kept) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(dir.read(c.target) != c.content) << "not written";
+            continue;
+        }
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(contains(r.err, ": refused: it is a layout file, which " + std::string(c.command) +
+                                        " never writes over"))
+            << r.err;
+        EXPECT_TRUE(dir.read(c.target) == c.content) << "written over";
+        std::vector<std::string> names = {c.target, "pair.mjo"};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.listing(), names);
+    }
 }
 
 TEST(RidlayoutImport, AnExistingFileIsKeptUnlessForced) {
@@ -317,6 +379,40 @@ TEST(RidlayoutStandardInput, EveryCommandReadsADashAndCheckReadsOnce) {
     }
 }
 
+// A named pipe, as /dev/stdin or a shell's <(...) gives it, is read once by
+// every command: a second read would find it empty.
+TEST(RidlayoutStandardInput, APipeByItsNameIsReadOnce) {
+    if (underWindows()) GTEST_SKIP() << "Windows has no /dev/stdin";
+    // A stacked pair on a row of three, its order wrong as any order must be.
+    const std::string pile = "manual=1&v=1,3,0,0,0,0,0&i=1,1,2,3&p=1,2,2,2&x=3,1,3,5&y=1,1,1,1";
+    Folder dir;
+    struct Case {
+        std::vector<std::string> args;
+        const std::string& input;
+        int code;
+        const char* said;  // on standard output
+    };
+    const Case cases[] = {
+        {{"why", "/dev/stdin"}, twoTiles, 0, "/dev/stdin: can be cleared in pairs of free tiles\n"},
+        {{"why", "/dev/stdin"}, pile, 1, "  left (layer column row): 2 3 1, 1 3 1\n"},
+        {{"check", "/dev/stdin"}, pile, 1, "; the board cannot be cleared in pairs of free tiles; at best 2"},
+        {{"show", "/dev/stdin", "-o", dir.path("a.png")}, twoTiles, 0, "/dev/stdin: wrote "},
+        {{"show", "/dev/stdin", "-o", dir.path("b.png"), "--stuck"}, pile, 0, "/dev/stdin: wrote "},
+        {{"export", "/dev/stdin"}, twoTiles, 0, "# stdin: 2 tiles; one tile a line: layer column row\n1 2 2\n"},
+        {{"stats", "/dev/stdin", "--deals", "2", "--plays", "2"}, twoTiles, 0, "/dev/stdin: 2 tiles\n"},
+        {{"import", "/dev/stdin", "-o", dir.dir.string()}, pair, 0, "/dev/stdin: wrote "},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& a : c.args) command += a + " ";
+        SCOPED_TRACE(command);
+        const Outcome r = runCommand(c.args, &c.input);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_TRUE(contains(r.out, c.said)) << r.out << r.err;
+    }
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"a.png", "b.png", "stdin.mjo"}));
+}
+
 TEST(RidlayoutEscapes, ControlCharactersOfAFileAreShownEscaped) {
     struct Case {
         const char* command;
@@ -386,4 +482,33 @@ TEST(RidlayoutCheck, FacesPairAsTheFormatAllows) {
             EXPECT_TRUE(contains(out[k], cases[k].a == 35 ? "FAULTY: o, face 35" : "FAULTY: o, pair 1"));
         }
     }
+}
+
+// The game places the 8-bit sum of the first seven "v" values: 255 and 3 are
+// the 2 tiles that the lists hold, for every command as for the game.
+TEST(RidlayoutCommands, TakeTheTilesOfVAsTheGameCountsThem) {
+    std::string wrapped = twoTiles;
+    wrapped.replace(wrapped.find("v=2,0"), 5, "v=255,3");
+    Folder dir;
+    dir.write("wrapped.mjo", wrapped);
+    const std::string file = dir.path("wrapped.mjo");
+
+    // check reads its 2 tiles and finds the counts per layer wrong.
+    const Outcome check = runCommand({"check", file});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(contains(check.out, "FAULTY: v, layer 1: expected 2 tiles, found 255; v, layer 2: expected 0 tiles, "
+                                    "found 3\n"))
+        << check.out;
+    const Outcome why = runCommand({"why", file});
+    EXPECT_EQ(why.code, 0) << why.err;
+    EXPECT_TRUE(why.out.ends_with("wrapped.mjo: can be cleared in pairs of free tiles\n")) << why.out << why.err;
+    const Outcome exported = runCommand({"export", file});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    EXPECT_TRUE(exported.out.ends_with(": 2 tiles; one tile a line: layer column row\n1 2 2\n1 4 2\n")) << exported.out;
+    const Outcome stats = runCommand({"stats", file, "--deals", "2", "--plays", "2"});
+    EXPECT_EQ(stats.code, 0) << stats.err;
+    EXPECT_TRUE(contains(stats.out, "wrapped.mjo: 2 tiles\ntiles per layer (1 to 7): 2 0 0 0 0 0 0\n")) << stats.out;
+    const Outcome show = runCommand({"show", file});
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_TRUE(dir.read("wrapped.png").starts_with("\x89PNG"));
 }

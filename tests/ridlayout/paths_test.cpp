@@ -101,7 +101,10 @@ TEST(RidlayoutPaths, WildcardsStandForTheFilesTheyMatch) {
         expected.push_back(asSeen(dir + name) + ": wrote " + asSeen(out.path(std::string(made) + ".mjo")) + ", 2 tiles");
     std::vector<std::string> wrote = wroteLines(r.out);
     EXPECT_EQ(wrote, expected) << "in the order of names, letter case ignored";
-    EXPECT_TRUE(contains(r.err, "ridlayout: " + asSeen(dir + "*.none") + ": cannot open")) << r.err;
+    // Told with the system's reason: a name with a wildcard is no name Windows takes.
+    EXPECT_TRUE(contains(r.err, "ridlayout: " + asSeen(dir + "*.none") + ": cannot check " + asSeen(dir + "*.none") +
+                                    ": "))
+        << r.err;
     for (const char* other : {"old.txtx", "sub.layout"}) EXPECT_FALSE(contains(r.out + r.err, other)) << r.out << r.err;
     EXPECT_EQ(out.listing(), (std::vector<std::string>{"A.mjo", "b.mjo", "other.mjo", "plain.mjo", "ž.mjo"}));
 }

@@ -46,8 +46,13 @@ std::string asSeen(const std::string& path) {
     return seen;
 }
 
-Outcome runCommand(const std::vector<std::string>& args, const std::string* input) {
+namespace {
+
+Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged,
+              const std::string& faults = {}) {
     std::vector<std::string> argv;
+    if (unprivileged && geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (!faults.empty()) argv.insert(argv.end(), {"env", "RIDTOOL_FAULTS=" + faults});
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(binary());
     for (const std::string& a : args) argv.push_back(asSeen(a));
@@ -87,6 +92,19 @@ Outcome runCommand(const std::vector<std::string>& args, const std::string* inpu
     for (std::string* s : {&run.out, &run.err}) s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
     return run;
 }
+
+}  // namespace
+
+Outcome runCommand(const std::vector<std::string>& args, const std::string* input) { return spawn(args, input, false); }
+
+Outcome runUnprivileged(const std::vector<std::string>& args) { return spawn(args, nullptr, true); }
+
+Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args) {
+    return spawn(args, nullptr, false, plan);
+}
+
+// Wine's prefix belongs to the user who made it: root's cannot be run as nobody.
+bool canRunUnprivileged() { return geteuid() != 0 || !underWindows(); }
 
 Folder::Folder() {
     static std::atomic<unsigned> serial{0};

@@ -17,6 +17,16 @@ struct Outcome {
 // Standard input is empty, or a pipe that carries `input`.
 Outcome runCommand(const std::vector<std::string>& args, const std::string* input = nullptr);
 
+// The same, run by a user whom the modes of files bind: the tests' own user,
+// or nobody when the tests run as root (who may read a file of mode 0222).
+// Only where canRunUnprivileged().
+Outcome runUnprivileged(const std::vector<std::string>& args);
+bool canRunUnprivileged();
+
+// The same with a plan of the platform's seam that fails a call to the
+// system (RIDTOOL_FAULTS: "log:FILE", "N:CODE").
+Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args);
+
 // An absolute path as the executable under test sees it.
 std::string asSeen(const std::string& path);
 
