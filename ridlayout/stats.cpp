@@ -189,12 +189,17 @@ std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
     return out;
 }
 
+// The game's load places the tiles one by one, and leaves out one that
+// overlaps a tile before it on its layer: every command sees that board.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
-    std::vector<PlacedTile> tiles;
+    std::vector<PlacedTile> listed;
     for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
         const FileTile t = file.tile(k);
-        tiles.push_back({t.layer, t.x, t.y, t.face});
+        listed.push_back({t.layer, t.x, t.y, t.face});
     }
+    const PlacedBoard placed(positionsOf(listed));
+    std::vector<PlacedTile> tiles;
+    for (const std::size_t k : placed.from) tiles.push_back(listed[k]);
     return tiles;
 }
 

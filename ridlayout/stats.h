@@ -19,7 +19,8 @@ struct PlacedTile {
 // The positions alone.
 std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles);
 
-// The tiles a layout file places, in its order, with their faces when dealt.
+// The tiles a layout file places, in its order, with their faces when dealt:
+// those the game's load places, without one that overlaps a tile before it.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file);
 
 // Tiles free at the start, by the board's own lists.
