@@ -268,8 +268,8 @@ std::string figure(const char* what, const Percentile& p) {
 }
 
 // What `why` tells of one layout, its positions within the game's limits.
-bool explainOne(const std::string& label, const std::vector<Tile>& tiles) {
-    const Knot knot = findKnot(tiles);
+bool explainOne(const std::string& label, const std::vector<Tile>& tiles, Shift shift = {}) {
+    const Knot knot = findKnot(tiles, shift);
     const std::vector<std::string> lines = explain(knot);
     std::printf("%s: %s\n", shown(label).c_str(), shown(lines[0]).c_str());
     for (std::size_t k = 1; k < lines.size(); ++k) std::printf("  %s\n", shown(lines[k]).c_str());
@@ -307,7 +307,7 @@ int explainLayouts(const std::vector<std::string>& files) {
                 all = false;
                 continue;
             }
-            all = explainOne(where, layout.tiles) && all;
+            all = explainOne(where, layout.tiles, layout.shift) && all;
         }
     }
     return all ? 0 : 1;

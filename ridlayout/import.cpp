@@ -72,6 +72,7 @@ std::string refusal(SourceLayout& layout) {
         t.column = static_cast<int>(t.column - minColumn + 1);
         t.row = static_cast<int>(t.row - minRow + 1);
     }
+    layout.shift = {minColumn - 1, minRow - 1};
     return {};
 }
 
@@ -117,8 +118,9 @@ std::string targetOf(const std::string& outDir, const std::string& name) {
     return target + name + ".mjo";
 }
 
-// The game's save of the board into `text`; empty, or why the save refuses it.
-std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& text) {
+// The game's save of the board into `text`; empty, or why the save refuses it,
+// naming tiles where the author's file has them.
+std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, std::string& text) {
     TBoard board;
     for (const Tile& t : tiles)
         addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row), *board.layer(t.layer));
@@ -126,7 +128,7 @@ std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& tex
         case LayoutProblem::none: return {};
         case LayoutProblem::tileCount: return "a tile count the game does not take";
         case LayoutProblem::unclearable: {
-            const Knot knot = findKnot(tiles);
+            const Knot knot = findKnot(tiles, shift);
             return knot.verdict == Knot::Verdict::gaveUp ? "the board cannot be cleared in pairs of free tiles"
                                                          : "the board " + knotInOneLine(knot);
         }
@@ -165,7 +167,7 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     if (!layout.fault.empty()) return refused(layout.fault);
     if (why = refusal(layout); !why.empty()) return refused(why);
     std::string text;
-    if (why = composed(layout.tiles, options.deal, text); !why.empty()) return refused(why);
+    if (why = composed(layout.tiles, layout.shift, options.deal, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
     if (written.count(fileKey(target))) return refused(target + " was already written by this import");
     if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);

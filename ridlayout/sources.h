@@ -22,9 +22,16 @@ struct Extent {
 };
 Extent extentOf(const std::vector<Tile>& tiles);
 
+// How far import moves a layout onto the game's grid (the smallest column and
+// row become 1): what was taken from each column and row.
+struct Shift {
+    long long columns = 0, rows = 0;
+};
+
 struct SourceLayout {
     std::string name;  // the map's name, or empty for a file of one layout
     std::vector<Tile> tiles;
+    Shift shift;  // what import moved the tiles by
     std::vector<int> lines;  // the line of the file each tile stands on; empty where the format has none
     std::string fault;       // why it cannot be read, empty when it can
 };
