@@ -31,7 +31,7 @@ std::string lineOf(const SourceLayout& layout, std::size_t k) {
 }  // namespace
 
 // Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1.
+// that its smallest column and row are 1, unless they are the game's own.
 std::string refusal(SourceLayout& layout) {
     std::vector<Tile>& tiles = layout.tiles;
     const std::size_t n = tiles.size();
@@ -68,6 +68,7 @@ std::string refusal(SourceLayout& layout) {
         if (row > 127)
             return lineOf(layout, k) + "row " + std::to_string(row) + " is out of range (at most 127 after the shift)";
     }
+    if (layout.onGrid) return {};
     for (Tile& t : tiles) {
         t.column = static_cast<int>(t.column - minColumn + 1);
         t.row = static_cast<int>(t.row - minRow + 1);
