@@ -6,11 +6,21 @@
 #include "platform/os/arguments.h"
 #include "platform/os/os.h"
 #include "ridlayout/commands.h"
+#include "ridlayout/dropped.h"
 
 int main(int argc, char** argv) {
     // Authors' files may bear names in any script, also outside the ANSI code page.
     platform::useUtf8FileNames();
     std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    // Explorer starts it with the dropped files alone, or with nothing.
+    if (ridlayout::startedWithPathsAlone(arguments)) {
+        try {
+            return ridlayout::handleDropped({arguments.begin() + 1, arguments.end()});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ridlayout: %s\n", e.what());
+            return 1;
+        }
+    }
     std::vector<char*> argp;
     for (std::string& a : arguments) argp.push_back(a.data());
     argp.push_back(nullptr);

@@ -49,12 +49,13 @@ std::string asSeen(const std::string& path) {
 namespace {
 
 Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged,
-              const std::string& faults = {}) {
+              const std::string& faults = {}, const std::string& exe = binary(), const std::string& cwd = {}) {
     std::vector<std::string> argv;
+    if (!cwd.empty()) argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", cwd};
     if (unprivileged && geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     if (!faults.empty()) argv.insert(argv.end(), {"env", "RIDTOOL_FAULTS=" + faults});
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
-    argv.push_back(binary());
+    argv.push_back(exe);
     for (const std::string& a : args) argv.push_back(asSeen(a));
     Folder capture;
     const std::string out = capture.path("out"), err = capture.path("err");
@@ -101,6 +102,12 @@ Outcome runUnprivileged(const std::vector<std::string>& args) { return spawn(arg
 
 Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args) {
     return spawn(args, nullptr, false, plan);
+}
+
+Outcome runCopy(const std::string& folder, const std::string& cwd, const std::vector<std::string>& args) {
+    const fs::path copy = fs::path(folder) / fs::path(binary()).filename();
+    fs::copy_file(binary(), copy, fs::copy_options::overwrite_existing);
+    return spawn(args, nullptr, false, {}, copy.string(), cwd);
 }
 
 // Wine's prefix belongs to the user who made it: root's cannot be run as nobody.

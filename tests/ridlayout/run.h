@@ -27,6 +27,9 @@ bool canRunUnprivileged();
 // system (RIDTOOL_FAULTS: "log:FILE", "N:CODE").
 Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args);
 
+// A copy of the executable put in `folder`, run from the folder `cwd`.
+Outcome runCopy(const std::string& folder, const std::string& cwd, const std::vector<std::string>& args);
+
 // An absolute path as the executable under test sees it.
 std::string asSeen(const std::string& path);
 
