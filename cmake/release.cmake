@@ -6,6 +6,13 @@ set(RIDTOOL_COPYRIGHT "Copyright (C) 2026 ${RIDTOOL_AUTHORS}")
 
 target_compile_definitions(ridlayout_command PRIVATE RIDTOOL_VERSION="${PROJECT_VERSION}")
 
+# On Linux the authors' command carries its C++ run-time as the tool does, so
+# that the archive needs from the system only the C library (and FLTK with X11
+# for the editor's window).
+if(NOT WIN32)
+  target_link_options(ridlayout_command PRIVATE -static-libstdc++ -static-libgcc)
+endif()
+
 # A release build has no build folder to fall back on for the window module:
 # the module lies beside the tool.
 if(RIDTOOL_RELEASE AND TARGET ridwindow)

@@ -43,6 +43,22 @@ for pair in "LICENSE ridtool-LICENSE.txt" "NOTICE ridtool-THIRD-PARTY.txt" \
   LC_ALL=C grep -q $'\r' "$unpacked/linux/$2" && fail "$2 in the tarball has CR line ends"
 done
 
+# Linux: the programs load from the system only the C library (and the editor's
+# window FLTK and X11), and no newer a C library than the texts ask for.
+needed() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }' | LC_ALL=C sort | tr '\n' ' '; }
+for exe in ridtool ridlayout; do
+  [ "$(needed "$unpacked/linux/$exe")" = "ld-linux-x86-64.so.2 libc.so.6 libm.so.6 " ] ||
+    fail "$exe loads from the system: $(needed "$unpacked/linux/$exe")"
+done
+[ "$(needed "$unpacked/linux/ridtool-window.so")" = "ld-linux-x86-64.so.2 libX11.so.6 libc.so.6 libfltk.so.1.3 " ] ||
+  fail "ridtool-window.so loads from the system: $(needed "$unpacked/linux/ridtool-window.so")"
+newest=$(for exe in ridtool ridlayout ridtool-window.so; do objdump -T "$unpacked/linux/$exe"; done |
+  grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1)
+for text in README CTIMNE; do
+  said=$(grep -o -E 'glibc [0-9]+\.[0-9]+' "$unpacked/linux/ridtool-$text.txt" | sort -u)
+  [ "$said" = "glibc $newest" ] || fail "ridtool-$text.txt says ${said:-nothing} of glibc; the programs need glibc $newest"
+done
+
 # The version and the access word of this build stand in the texts.
 grep -q "ridtool $RIDTOOL_VERSION" "$unpacked/linux/ridtool-README.txt" || fail "the README names no version"
 
