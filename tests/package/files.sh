@@ -43,6 +43,23 @@ for pair in "LICENSE ridtool-LICENSE.txt" "NOTICE ridtool-THIRD-PARTY.txt" \
   LC_ALL=C grep -q $'\r' "$unpacked/linux/$2" && fail "$2 in the tarball has CR line ends"
 done
 
+# A title's underline is as long as the title, once the version is in it.
+underlines() (
+  export LC_ALL=C.UTF-8
+  prev=
+  while IFS= read -r line; do
+    if [ -n "$prev" ] && [[ $line =~ ^(-+|=+)$ ]] && [ ${#line} -ne ${#prev} ]; then
+      echo "  $prev (${#prev} characters, underlined by ${#line})"
+    fi
+    prev=$line
+  done <"$1"
+)
+for text in "$unpacked/linux/"*.txt; do
+  bad=$(underlines "$text")
+  [ -z "$bad" ] || fail "$(basename "$text"): underlines not as long as their titles:
+$bad"
+done
+
 # Linux: the programs load from the system only the C library (and the editor's
 # window FLTK and X11), and no newer a C library than the texts ask for.
 needed() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }' | LC_ALL=C sort | tr '\n' ' '; }
