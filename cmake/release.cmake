@@ -13,6 +13,16 @@ if(NOT WIN32)
   target_link_options(ridlayout_command PRIVATE -static-libstdc++ -static-libgcc)
 endif()
 
+# A link map beside each executable of a release build: the notices are held
+# against what it shows was linked (tests/package/notices.sh).
+if(RIDTOOL_RELEASE)
+  foreach(target ridtool ridlayout_command ridtool_window)
+    if(TARGET ${target})
+      target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE:${target}>.map")
+    endif()
+  endforeach()
+endif()
+
 # A release build has no build folder to fall back on for the window module:
 # the module lies beside the tool.
 if(RIDTOOL_RELEASE AND TARGET ridwindow)
