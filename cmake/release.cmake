@@ -90,18 +90,22 @@ foreach(text "LICENSE|ridtool-LICENSE.txt" "NOTICE|ridtool-THIRD-PARTY.txt"
   list(APPEND RIDTOOL_TEXTS ${text_dir}/${name})
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/guide.cmake)
+
 # cmake --install: the tool into the game folder the user names, the authors'
 # command onto the PATH (bin/), the texts into the documentation folder.
 include(GNUInstallDirs)
 set(RIDTOOL_GAME_DIR "" CACHE PATH "The game folder that cmake --install puts the tool into (empty: the tool is not installed)")
 install(TARGETS ridlayout_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT authors)
 install(FILES ${RIDTOOL_TEXTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT authors)
+install(FILES ${RIDTOOL_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR}/navod COMPONENT authors)
+install(FILES ${RIDTOOL_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/priklady COMPONENT authors)
 if(RIDTOOL_GAME_DIR)
   install(TARGETS ridtool RUNTIME DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
   if(TARGET ridtool_window)
     install(TARGETS ridtool_window LIBRARY DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
   endif()
-  install(FILES ${RIDTOOL_TEXTS} DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
+  install(FILES ${RIDTOOL_TEXTS} ${RIDTOOL_EDITOR_BAT} DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
 else()
   install(CODE "message(STATUS \"The tool goes into a game folder: configure with -DRIDTOOL_GAME_DIR=<folder>\")"
           COMPONENT game)
@@ -113,7 +117,9 @@ install(TARGETS ridtool ridlayout_command RUNTIME DESTINATION . COMPONENT archiv
 if(TARGET ridtool_window)
   install(TARGETS ridtool_window LIBRARY DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 endif()
-install(FILES ${RIDTOOL_TEXTS} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_TEXTS} ${RIDTOOL_EDITOR_BAT} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_GUIDE} DESTINATION navod COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_EXAMPLES} DESTINATION priklady COMPONENT archive EXCLUDE_FROM_ALL)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
