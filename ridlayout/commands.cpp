@@ -332,8 +332,8 @@ int layoutStats(const std::vector<std::string>& files, const StatsOptions& optio
                     figure("10th percentile", d.p10).c_str(), figure("90th percentile", d.p90).c_str());
         std::printf("  one deal's share is measured to within %.1f points (95%%)\n", d.playMargin * 100);
         if (d.own)
-            std::printf("  this file's deal: %s, more than %.0f%% of the deals\n", percent(*d.own).c_str(),
-                        d.ownBelow * 100);
+            std::printf("  this file's deal: %s, %s\n", percent(*d.own).c_str(),
+                        ownDealStanding(d.ownLower, d.ownSame).c_str());
     }
     return all ? 0 : 1;
 }

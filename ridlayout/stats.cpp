@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -276,11 +277,32 @@ Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const Difficu
     d.playMargin = z * std::sqrt(nearest * (1 - nearest) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     if (ownDeal) {
         d.own = own;
-        double below = 0;
-        for (double s : d.shares) below += s < own ? 1 : s == own ? 0.5 : 0;
-        d.ownBelow = below / d.deals;
+        int lower = 0, same = 0;
+        for (double s : d.shares) {
+            lower += s < own;
+            same += s == own;
+        }
+        d.ownLower = static_cast<double>(lower) / d.deals;
+        d.ownSame = static_cast<double>(same) / d.deals;
     }
     return d;
+}
+
+// Ties are said as ties: a share of the equal deals counted as beaten (a
+// mid-rank) read as "more than 57%" where the deal only matched most of them.
+std::string ownDealStanding(double lower, double same) {
+    const auto pct = [](double share) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.0f%%", share * 100);
+        return std::string(text);
+    };
+    if (same >= 1) return "the same as every deal";
+    if (lower >= 1) return "more than every deal";
+    if (same <= 0 && lower <= 0) return "less than every deal";
+    if (same <= 0) return "more than " + pct(lower) + " of the deals";
+    if (lower <= 0) return "the same as " + pct(same) + " of the deals, less than the rest";
+    if (lower + same >= 1) return "more than " + pct(lower) + " of the deals, the same as the rest";
+    return "more than " + pct(lower) + " of the deals, the same as " + pct(same) + ", less than the rest";
 }
 
 }  // namespace ridlayout

@@ -44,8 +44,13 @@ struct Difficulty {
     Percentile p10, median, p90;
     double playMargin = 0;  // half the widest 95% range of one deal's share from its plays
     std::optional<double> own;  // the file's own deal, when it carries one
-    double ownBelow = 0;        // the share of deals that its own deal clears more often than
+    double ownLower = 0;        // the share of deals that its own deal clears more often than
+    double ownSame = 0;         // the share of deals that it clears exactly as often as
 };
+
+// Where the file's own deal stands among the deals, in words: "more than 10%
+// of the deals", "the same as every deal", ...
+std::string ownDealStanding(double lower, double same);
 
 struct DifficultyOptions {
     int deals = 50;
