@@ -63,6 +63,8 @@ TForm1::TForm1() {
     otevrit.InitialDir = zapsat.InitialDir = platform::exeFolder();
 
     board.onTilePlaced = [this](TLayer& layer) {
+        // A new tile ends what the "why" key hatched: the board is another now.
+        if (!hatched.empty()) return redrawBoard();
         drawTileOutline(board.cursorCell, board.layerColours[static_cast<std::size_t>(layer.number - 1)], true);
     };
     board.onTileRemoved = [this] {

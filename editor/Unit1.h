@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/board.h"
 #include "editor/history.h"
 #include "platform/gui/gui.h"
+
+// A tile by its layer and cell, as the board keys name it.
+struct HatchedTile {
+    int layer, x, y;
+    bool operator==(const HatchedTile&) const = default;
+};
 
 class TForm1 : public gui::TForm {
 public:
@@ -77,6 +84,10 @@ public:
     // of all tiles on the board, else the middle of the board's window.
     Axes symmetryAxes() const;
     std::optional<TCell> axisCell;  // the cell O set for the axes, if any
+    // The tiles the "why" key (P) hatched, and the board it found them on: a
+    // board that changed drops them (editor/explain.cpp).
+    std::vector<HatchedTile> hatched;
+    std::vector<HatchedTile> hatchedBoard;
     // The cell the pointer last gave, also when the cursor waits behind it;
     // the arrow keys move it on from there.
     TCell keyPointer;
@@ -93,6 +104,10 @@ private:
     // The keys beside undo and redo; false for a key that is none of them.
     bool editorKey(std::uint16_t key, gui::TShiftState held);
     void stepPointer(int dx, int dy);
+    std::vector<HatchedTile> boardPositions() const;
+    void explainBoard();
+    void rateBoard();
+    void drawHatching();
     void keyClick();
     void moveCursorDrawing(TCell old);
     // The three ways a cursor move goes: with no button held, carrying the

@@ -55,6 +55,7 @@ void TForm1::redrawBoard() {
             drawTileOutline({t->x, t->y}, board.layerColours[static_cast<std::size_t>(layer->number - 1)],
                             layer == board.currentLayer);
     }
+    drawHatching();
     layerShift = 2 * board.currentLayer->number;
     c.Pen.Mode = gui::pmNotXor;
 }

@@ -1,4 +1,4 @@
-// TForm1's editing keys (arrows, Space, 1-7, H, S, O, Ctrl+S/O, Ctrl +/-),
+// TForm1's editing keys (arrows, Space, 1-7, H, S, O, P, N, Ctrl+S/O, Ctrl +/-),
 // reached through FormKeyDown; kept apart so each key reads as the gesture it copies.
 #include <algorithm>
 #include <utility>
@@ -16,7 +16,7 @@ int layerOfKey(std::uint16_t key) {
     return 0;
 }
 
-enum class Action { none, left, right, up, down, click, layer, hide, symmetry, axis, save, load, larger, smaller };
+enum class Action { none, left, right, up, down, click, layer, hide, symmetry, axis, why, difficulty, save, load, larger, smaller };
 
 Action actionOf(std::uint16_t key, gui::TShiftState held) {
     const bool ctrl = (held & gui::ssCtrl) != 0, alt = (held & gui::ssAlt) != 0;
@@ -30,6 +30,8 @@ Action actionOf(std::uint16_t key, gui::TShiftState held) {
             case 'H': return Action::hide;
             case 'S': return Action::symmetry;
             case 'O': return Action::axis;
+            case 'P': return Action::why;
+            case 'N': return Action::difficulty;
             default: return layerOfKey(key) ? Action::layer : Action::none;
         }
     }
@@ -62,6 +64,8 @@ bool TForm1::editorKey(std::uint16_t key, gui::TShiftState held) {
         case Action::hide: board.currentLayer->hideButton->Click(); break;
         case Action::symmetry: switchSymmetry(); break;
         case Action::axis: setAxisAtCursor(); break;
+        case Action::why: explainBoard(); break;
+        case Action::difficulty: rateBoard(); break;
         case Action::save:
             if (ulozit->Enabled) ulozit->Click();
             break;

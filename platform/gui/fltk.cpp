@@ -226,10 +226,10 @@ private:
 // The editor's window while it is shown; the error box stands centred over it.
 Fl_Window* shownEditor = nullptr;
 
-// The error box: its title and its place as on Windows.
-class ErrorBox {
+// The error box and the editor's messages: a title, a text and OK, placed as on Windows.
+class MessageBox {
 public:
-    explicit ErrorBox(const std::string& message) : window_(1, 1, "Chyba") {
+    MessageBox(const std::string& title, const std::string& message) : title_(title), window_(1, 1, title_.c_str()) {
         // A label would take "@" for a symbol and "&" for a shortcut.
         std::string label;
         for (char c : message) {
@@ -262,8 +262,9 @@ public:
     }
 
 private:
-    static void closePressed(Fl_Widget*, void* self) { static_cast<ErrorBox*>(self)->window_.hide(); }
+    static void closePressed(Fl_Widget*, void* self) { static_cast<MessageBox*>(self)->window_.hide(); }
 
+    std::string title_;
     Fl_Double_Window window_;
 };
 
@@ -426,7 +427,15 @@ int moduleRunDialog(int save, const char* filter, const char* initialDir, const 
 
 void moduleShowError(const char* message) {
     try {
-        ErrorBox box(message ? message : "");
+        MessageBox box("Chyba", message ? message : "");
+        box.run();
+    } catch (...) {
+    }
+}
+
+void moduleShowMessage(const char* title, const char* message) {
+    try {
+        MessageBox box(title ? title : "", message ? message : "");
         box.run();
     } catch (...) {
     }
@@ -445,7 +454,8 @@ void moduleRun(const RidWindowHost* host) {
     }
 }
 
-const RidWindowModule table = {RID_WINDOW_MODULE_VERSION, moduleNow, moduleRunDialog, moduleShowError, moduleRun};
+const RidWindowModule table = {RID_WINDOW_MODULE_VERSION, moduleNow,        moduleRunDialog, moduleShowError,
+                               moduleShowMessage,         moduleRun};
 
 }  // namespace
 

@@ -322,6 +322,8 @@ public:
     virtual bool executeDialog(TOpenDialog& dialog) = 0;
     // Tells the author of an error raised inside a handler.
     virtual void showError(const std::string& message) = 0;
+    // A modal box with a title, a UTF-8 text and OK, over the window.
+    virtual void showMessage(const std::string& title, const std::string& message) = 0;
     // Shows the form and runs until the author closes it; closing runs
     // form.Close() before this returns.
     virtual void runMessageLoop(TForm& form) = 0;

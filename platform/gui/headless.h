@@ -16,6 +16,9 @@ public:
     std::uint64_t now() override { return clock; }
     bool executeDialog(TOpenDialog& dialog) override;
     void showError(const std::string& message) override { errors.push_back(message); }
+    void showMessage(const std::string& title, const std::string& message) override {
+        messages.push_back({title, message});
+    }
     void runMessageLoop(TForm& form) override;
 
     // Moves the clock on, firing the form's timers in the order they fall due.
@@ -25,6 +28,10 @@ public:
     // Each Execute takes the next answer: a file name, or nothing for a cancel.
     std::deque<std::optional<std::string>> dialogAnswers;
     std::vector<std::string> errors;
+    struct Message {
+        std::string title, text;
+    };
+    std::vector<Message> messages;
 };
 
 HeadlessBackend& headless();

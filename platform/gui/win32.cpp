@@ -15,6 +15,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/gui/render.h"
+#include "platform/os/utf16_win32.h"
 
 namespace gui {
 
@@ -78,6 +79,13 @@ public:
     void showError(const std::string& message) override {
         const Busy busy(*this);
         ::MessageBoxA(window_, message.c_str(), "Chyba", MB_OK | MB_ICONERROR | (window_ ? 0 : MB_TASKMODAL));
+    }
+
+    // The text is UTF-8, with its Czech letters: the wide call shows them whatever the code page.
+    void showMessage(const std::string& title, const std::string& message) override {
+        const Busy busy(*this);
+        ::MessageBoxW(window_, platform::toUtf16(message).c_str(), platform::toUtf16(title).c_str(),
+                      MB_OK | MB_ICONINFORMATION | (window_ ? 0 : MB_TASKMODAL));
     }
 
     void runMessageLoop(TForm& form) override {

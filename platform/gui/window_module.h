@@ -13,7 +13,7 @@ enum { RID_BUTTON_LEFT = 0, RID_BUTTON_RIGHT = 1, RID_BUTTON_MIDDLE = 2 };
 enum { RID_KEY_SHIFT = 1, RID_KEY_ALT = 2, RID_KEY_CTRL = 4 };
 
 /* Bumped whenever either table below changes shape. */
-#define RID_WINDOW_MODULE_VERSION 3
+#define RID_WINDOW_MODULE_VERSION 4
 
 /* What the tool hands the module for one form; every call gets ctx back. */
 typedef struct RidWindowHost {
@@ -58,6 +58,8 @@ typedef struct RidWindowModule {
     int (*runDialog)(int save, const char* filter, const char* initialDir, const char* presetName, char* out,
                      int outSize);
     void (*showError)(const char* message);
+    /* A box titled `title` with the UTF-8 text and OK, over the window. */
+    void (*showMessage)(const char* title, const char* message);
     /* Shows the window and returns once the author has closed it. */
     void (*run)(const RidWindowHost* host);
 } RidWindowModule;

@@ -166,6 +166,9 @@ public:
     }
 
     void showError(const std::string& message) override { module_.showError(message.c_str()); }
+    void showMessage(const std::string& title, const std::string& message) override {
+        module_.showMessage(title.c_str(), message.c_str());
+    }
 
     void runMessageLoop(TForm& form) override {
         HostForm h{form, form.ClientWidth, form.ClientHeight, TBitmap(), TBitmap(), {}, {}};

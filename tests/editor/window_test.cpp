@@ -518,3 +518,49 @@ TEST(EditorWindow, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
     EXPECT_EQ(g.left, session.left);
     EXPECT_EQ(g.top, session.top);
 }
+
+// P over a stacked pair: a box titled as the key's message, and once it is
+// closed the board shows the pair hatched, as the headless form draws it.
+TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
+    if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(session.open());
+    const Display& x = session.x;
+    TForm1 form;
+    // Cell (5, 5) of layer 1, then of layer 2.
+    const int cx1 = 32 + 2 + 4 * 13 + 6, cx2 = 32 + 4 + 4 * 13 + 6, cy = 4 * 13 + 6;
+    session.clickAt(cx1, cy);
+    x.run("xdotool key 2");
+    pause(300);
+    session.clickAt(cx2, cy - 4);
+    x.run("xdotool windowfocus --sync " + session.window);
+    x.run("xdotool key p");
+    const std::string box = session.waitFor("Pro.* nelze dohr.*t");
+    ASSERT_FALSE(box.empty()) << "no box for the why key";
+    x.run("xdotool windowfocus --sync " + box);
+    x.run("xdotool key Return");
+    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Pro.* nelze dohr.*t$'").empty(); ++i) pause(100);
+
+    form.pointerMove(cx1, cy);
+    form.pointerDown(cx1, cy, gui::TMouseButton::mbLeft);
+    form.pointerUp(cx1, cy, gui::TMouseButton::mbLeft);
+    gui::setBackend(&gui::headless());
+    gui::headless().advance(form, 1000);  // past the double-click window, as the pauses are
+    form.keyDown('2', 0);
+    form.pointerMove(cx2, cy - 4);
+    form.pointerDown(cx2, cy - 4, gui::TMouseButton::mbLeft);
+    form.pointerUp(cx2, cy - 4, gui::TMouseButton::mbLeft);
+    ASSERT_EQ(form.board.tileCount, 2);
+    gui::headless().messages.clear();
+    form.keyDown('P', 0);
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    ASSERT_FALSE(form.hatched.empty());
+    auto [one, other] = phasesOf(form);
+    int a = -1, b = -1;
+    for (int attempt = 0; attempt < 10 && a != 0 && b != 0; ++attempt) {
+        const gui::TBitmap screen = session.screen();
+        a = differences(screen, one), b = differences(screen, other);
+        if (a != 0 && b != 0) pause(100);
+    }
+    EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form: " << a << " and " << b;
+}

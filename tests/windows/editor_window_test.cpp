@@ -537,3 +537,65 @@ TEST(EditorUnderWine, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// P over a stacked pair: a message box of the key's title, and once it is
+// closed the window shows the pair hatched, as the headless form draws it.
+TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
+    gui::setBackend(&gui::headless());
+    TForm1 expected;
+    Form1 = &expected;
+    const std::string title = expected.Caption;
+    // Cell (5, 5) of layer 1, then of layer 2.
+    const int x1 = expected.plocha->Left + 2 + 13 * 4 + 6, x2 = expected.plocha->Left + 4 + 13 * 4 + 6;
+    const int y1 = expected.plocha->Top + 13 * 4 + 6, y2 = y1 - 4;
+    expected.pointerMove(x1, y1);
+    expected.pointerDown(x1, y1, gui::TMouseButton::mbLeft);
+    expected.pointerUp(x1, y1, gui::TMouseButton::mbLeft);
+    gui::headless().advance(expected, 1000);
+    expected.keyDown('2', 0);
+    expected.pointerMove(x2, y2);
+    expected.pointerDown(x2, y2, gui::TMouseButton::mbLeft);
+    expected.pointerUp(x2, y2, gui::TMouseButton::mbLeft);
+    ASSERT_EQ(expected.board.tileCount, 2);
+    gui::headless().messages.clear();
+    expected.keyDown('P', 0);
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    gui::TBitmap phases[2];
+    gui::renderForm(expected, phases[0]);
+    gui::headless().advance(expected, expected.casovani->Interval());
+    gui::renderForm(expected, phases[1]);
+    Form1 = nullptr;
+
+    GameFolder game;
+    const WineEditor editor(game, title);
+    editor.clickClient(expected, x1, y1);
+    pause(800);
+    run({"xdotool", "key", "--window", editor.window, "2"});
+    pause(300);
+    editor.clickClient(expected, x2, y2);
+    pause(500);
+    run({"xdotool", "windowfocus", "--sync", editor.window});
+    run({"xdotool", "key", "--window", editor.window, "p"});
+    const std::string box = editor.waitForWindow("Pro.* nelze dohr.*t");
+    run({"xdotool", "windowfocus", "--sync", box});
+    run({"xdotool", "key", "--window", box, "Return"});
+
+    const Geometry& g = editor.geometry;
+    const int clientLeft = (g.width - expected.ClientWidth) / 2;
+    const int clientTop = g.height - expected.ClientHeight - clientLeft;
+    const std::string dump = game.path("window.xwd").string();
+    int best = -1;
+    for (int attempt = 0; attempt < 100 && best != 0; ++attempt) {
+        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
+        const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
+        best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
+                        differences(shot, clientLeft, clientTop, phases[1]));
+        if (best != 0) pause(100);
+    }
+    EXPECT_EQ(best, 0) << "the window's client area differs from the headless form with the pair hatched";
+    EXPECT_EQ(editor.close(), "0\n");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The keys that tell of the board: P why it cannot be cleared, its stuck
+// tiles hatched; N how hard it plays. Headless, with the messages they show.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/os/random.h"
+#include "ridlayout/translation.h"
+#include "tests/editor/editor_fixture.h"
+
+using namespace editor_test;
+
+namespace {
+
+class BoardKeysTest : public EditorTest {
+public:
+    BoardKeysTest() { gui::headless().messages.clear(); }
+    void key(std::uint16_t k) { f().keyDown(k, 0); }
+    void lay(std::initializer_list<Tile> tiles) {
+        for (const auto& [layer, x, y] : tiles) ASSERT_NE(place(board(), layer, x, y), nullptr);
+        selectLayer(1);
+    }
+    const gui::HeadlessBackend::Message& lastMessage() const { return gui::headless().messages.back(); }
+    // A point of the stripe x + y = 12 across the tile at cell (5, 5) of layer 2.
+    gui::TColor stripeOfTile255() const { return pixel(2 * 2 + 4 * 13 + 3 + 6, 4 * 13 - 2 * 2 + 3 + 6); }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(BoardKeysTest, AStackedPairIsHatchedUntilTheBoardChanges) {
+    lay({{1, 5, 5}, {2, 5, 5}});
+    const gui::TColor layer2 = board().layerColours[1];
+    ASSERT_EQ(stripeOfTile255(), gui::clBlack);
+    const std::uint32_t seed = platform::randSeed;
+    key('P');
+    EXPECT_EQ(platform::randSeed, seed) << "a save after the key deals as one without it";
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().title, "Proč rozložení nelze dohrát");
+    EXPECT_TRUE(contains(lastMessage().text, "2 5 5")) << lastMessage().text;
+    EXPECT_TRUE(contains(lastMessage().text, "1 5 5")) << lastMessage().text;
+    EXPECT_EQ(stripeOfTile255(), layer2);
+    EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 5, 5}, {2, 5, 5}}));
+
+    // Pressed again: the hatching goes, and no message.
+    key('P');
+    EXPECT_EQ(stripeOfTile255(), gui::clBlack);
+    EXPECT_EQ(gui::headless().messages.size(), 1u);
+
+    // A tile placed ends it too.
+    key('P');
+    ASSERT_EQ(stripeOfTile255(), layer2);
+    moveTo(12, 5);
+    click();
+    EXPECT_EQ(tiles(board()).size(), 3u);
+    EXPECT_EQ(stripeOfTile255(), gui::clBlack);
+    expectCursorConsistent("after the hatching went");
+}
+
+TEST_F(BoardKeysTest, AnOddCountAndAClearableBoardAreSaidSo) {
+    lay({{1, 2, 2}, {1, 4, 2}, {1, 6, 2}});
+    key('P');
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    EXPECT_TRUE(contains(lastMessage().text, "3")) << lastMessage().text;
+    EXPECT_TRUE(contains(lastMessage().text, "lich")) << lastMessage().text;  // lichý: odd
+
+    ASSERT_NE(place(board(), 1, 8, 2), nullptr);
+    selectLayer(1);
+    const std::vector<gui::TColor> before = visible();
+    key('P');
+    ASSERT_EQ(gui::headless().messages.size(), 2u);
+    EXPECT_TRUE(contains(lastMessage().text, "lze dohrát")) << lastMessage().text;
+    EXPECT_TRUE(before == visible()) << "a clearable board hatches nothing";
+}
+
+TEST_F(BoardKeysTest, DoNothingWhileAButtonIsHeldOrInTheGenerator) {
+    lay({{1, 5, 5}, {2, 5, 5}});
+    moveTo(9, 9);
+    press();
+    key('P');
+    key('N');
+    release();
+    EXPECT_TRUE(gui::headless().messages.empty());
+    platform::setParams({"ridtool", "generator", "x.mjo"});
+    key('P');
+    key('N');
+    EXPECT_TRUE(gui::headless().messages.empty());
+}
