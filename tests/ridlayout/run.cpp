@@ -48,13 +48,18 @@ std::string asSeen(const std::string& path) {
 
 namespace {
 
+// locale: LC_ALL for the run, the language then the user's; empty: English
+// asked for, as the tests expect it whatever the machine's language.
 Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged,
-              const std::string& faults = {}) {
+              const std::string& faults = {}, const std::string& locale = {}) {
     std::vector<std::string> argv;
     if (unprivileged && geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     if (!faults.empty()) argv.insert(argv.end(), {"env", "RIDTOOL_FAULTS=" + faults});
+    if (!locale.empty()) argv.insert(argv.end(), {"env", "LC_ALL=" + locale});
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(binary());
+    if (locale.empty() && std::find(args.begin(), args.end(), "--lang") == args.end())
+        argv.insert(argv.end(), {"--lang", "en"});
     for (const std::string& a : args) argv.push_back(asSeen(a));
     Folder capture;
     const std::string out = capture.path("out"), err = capture.path("err");
@@ -101,6 +106,10 @@ Outcome runUnprivileged(const std::vector<std::string>& args) { return spawn(arg
 
 Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args) {
     return spawn(args, nullptr, false, plan);
+}
+
+Outcome runInLocale(const std::string& locale, const std::vector<std::string>& args) {
+    return spawn(args, nullptr, false, {}, locale);
 }
 
 // Wine's prefix belongs to the user who made it: root's cannot be run as nobody.

@@ -27,6 +27,10 @@ bool canRunUnprivileged();
 // system (RIDTOOL_FAULTS: "log:FILE", "N:CODE").
 Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args);
 
+// The runs above ask for English (--lang en) unless the arguments name a
+// language; this one leaves the language to LC_ALL, which it sets.
+Outcome runInLocale(const std::string& locale, const std::vector<std::string>& args);
+
 // An absolute path as the executable under test sees it.
 std::string asSeen(const std::string& path);
 
