@@ -79,7 +79,7 @@ const std::string towerCs =
     "potřebuje partnera odjinud, a žádný jiný kámen nezbývá";
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, RidlayoutLanguage,
+    RidlayoutCommands, RidlayoutLanguage,
     ::testing::Values(
         Case{{"import", "{dir}pair.txt", "-o", "{dir}", "--force", "--deal", "--seed", "1"}, "en",
              "{dir}pair.txt: wrote {dir}pair.mjo, 2 tiles, dealt", true},
