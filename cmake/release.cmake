@@ -6,6 +6,23 @@ set(RIDTOOL_COPYRIGHT "Copyright (C) 2026 ${RIDTOOL_AUTHORS}")
 
 target_compile_definitions(ridlayout_command PRIVATE RIDTOOL_VERSION="${PROJECT_VERSION}")
 
+# On Linux the authors' command carries its C++ run-time as the tool does, so
+# that the archive needs from the system only the C library (and FLTK with X11
+# for the editor's window).
+if(NOT WIN32)
+  target_link_options(ridlayout_command PRIVATE -static-libstdc++ -static-libgcc)
+endif()
+
+# A link map beside each executable of a release build: the notices are held
+# against what it shows was linked (tests/package/notices.sh).
+if(RIDTOOL_RELEASE)
+  foreach(target ridtool ridlayout_command ridtool_window)
+    if(TARGET ${target})
+      target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE:${target}>.map")
+    endif()
+  endforeach()
+endif()
+
 # A release build has no build folder to fall back on for the window module:
 # the module lies beside the tool.
 if(RIDTOOL_RELEASE AND TARGET ridwindow)
@@ -73,18 +90,22 @@ foreach(text "LICENSE|ridtool-LICENSE.txt" "NOTICE|ridtool-THIRD-PARTY.txt"
   list(APPEND RIDTOOL_TEXTS ${text_dir}/${name})
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/guide.cmake)
+
 # cmake --install: the tool into the game folder the user names, the authors'
 # command onto the PATH (bin/), the texts into the documentation folder.
 include(GNUInstallDirs)
 set(RIDTOOL_GAME_DIR "" CACHE PATH "The game folder that cmake --install puts the tool into (empty: the tool is not installed)")
 install(TARGETS ridlayout_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT authors)
 install(FILES ${RIDTOOL_TEXTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT authors)
+install(FILES ${RIDTOOL_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR}/navod COMPONENT authors)
+install(FILES ${RIDTOOL_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/priklady COMPONENT authors)
 if(RIDTOOL_GAME_DIR)
   install(TARGETS ridtool RUNTIME DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
   if(TARGET ridtool_window)
     install(TARGETS ridtool_window LIBRARY DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
   endif()
-  install(FILES ${RIDTOOL_TEXTS} DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
+  install(FILES ${RIDTOOL_TEXTS} ${RIDTOOL_EDITOR_BAT} DESTINATION ${RIDTOOL_GAME_DIR} COMPONENT game)
 else()
   install(CODE "message(STATUS \"The tool goes into a game folder: configure with -DRIDTOOL_GAME_DIR=<folder>\")"
           COMPONENT game)
@@ -96,7 +117,9 @@ install(TARGETS ridtool ridlayout_command RUNTIME DESTINATION . COMPONENT archiv
 if(TARGET ridtool_window)
   install(TARGETS ridtool_window LIBRARY DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 endif()
-install(FILES ${RIDTOOL_TEXTS} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_TEXTS} ${RIDTOOL_EDITOR_BAT} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_GUIDE} DESTINATION navod COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${RIDTOOL_EXAMPLES} DESTINATION priklady COMPONENT archive EXCLUDE_FROM_ALL)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -32,19 +32,6 @@ struct MjoFile {
     bool dealt = false;
 };
 
-// Why the game would not place a file's tiles; empty when it would.
-std::string unreadable(LayoutRead status) {
-    switch (status) {
-        case LayoutRead::read: break;
-        case LayoutRead::notLayout: return tr("not a layout file (it does not begin with \"manual=\")");
-        case LayoutRead::notANumber: return tr("a list holds a value that is not a number");
-        case LayoutRead::endsEarly: return tr("the file ends before its \"y\" section");
-        case LayoutRead::unusable:
-            return tr("its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
-    }
-    return {};
-}
-
 // Every byte of an input, read once: a pipe gives its bytes only once. On
 // failure says so and gives false.
 bool readBytes(const std::string& path, std::string& bytes) {
@@ -278,8 +265,8 @@ std::string figure(const std::string& what, const Percentile& p) {
 }
 
 // What `why` tells of one layout, its positions within the game's limits.
-bool explainOne(const std::string& label, const std::vector<Tile>& tiles) {
-    const Knot knot = findKnot(tiles);
+bool explainOne(const std::string& label, const std::vector<Tile>& tiles, Shift shift = {}) {
+    const Knot knot = findKnot(tiles, shift);
     const std::vector<std::string> lines = explain(knot);
     say(shown(label) + ": " + shown(lines[0]));
     for (std::size_t k = 1; k < lines.size(); ++k) say("  " + shown(lines[k]));
@@ -317,7 +304,7 @@ int explainLayouts(const std::vector<std::string>& files) {
                 all = false;
                 continue;
             }
-            all = explainOne(where, layout.tiles) && all;
+            all = explainOne(where, layout.tiles, layout.shift) && all;
         }
     }
     return all ? 0 : 1;
@@ -358,8 +345,7 @@ int layoutStats(const std::vector<std::string>& files, const StatsOptions& optio
         say("  " + figure(tr("90th percentile"), d.p90));
         say("  " + tr("one deal's share is measured to within {1} points (95%)", {fixed(d.playMargin * 100, 1)}));
         if (d.own)
-            say("  " + tr("this file's deal: {1}, more than {2}% of the deals",
-                          {percent(*d.own), fixed(d.ownBelow * 100, 0)}));
+            say("  " + tr("this file's deal: {1}, {2}", {percent(*d.own), ownDealStanding(d.ownLower, d.ownSame)}));
     }
     return all ? 0 : 1;
 }

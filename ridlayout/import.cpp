@@ -32,7 +32,7 @@ std::string lineOf(const SourceLayout& layout, std::size_t k) {
 }  // namespace
 
 // Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1.
+// that its smallest column and row are 1, unless they are the game's own.
 std::string refusal(SourceLayout& layout) {
     std::vector<Tile>& tiles = layout.tiles;
     const std::size_t n = tiles.size();
@@ -73,10 +73,12 @@ std::string refusal(SourceLayout& layout) {
             return lineOf(layout, k) +
                    tr("row {1} is out of range (at most 127 after the shift)", {std::to_string(row)});
     }
+    if (layout.onGrid) return {};
     for (Tile& t : tiles) {
         t.column = static_cast<int>(t.column - minColumn + 1);
         t.row = static_cast<int>(t.row - minRow + 1);
     }
+    layout.shift = {minColumn - 1, minRow - 1};
     return {};
 }
 
@@ -126,8 +128,9 @@ std::string targetOf(const std::string& outDir, const std::string& name) {
     return target + name + ".mjo";
 }
 
-// The game's save of the board into `text`; empty, or why the save refuses it.
-std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& text) {
+// The game's save of the board into `text`; empty, or why the save refuses it,
+// naming tiles where the author's file has them.
+std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, std::string& text) {
     TBoard board;
     for (const Tile& t : tiles)
         addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row), *board.layer(t.layer));
@@ -135,7 +138,7 @@ std::string composed(const std::vector<Tile>& tiles, bool deal, std::string& tex
         case LayoutProblem::none: return {};
         case LayoutProblem::tileCount: return tr("a tile count the game does not take");
         case LayoutProblem::unclearable: {
-            const Knot knot = findKnot(tiles);
+            const Knot knot = findKnot(tiles, shift);
             return knot.verdict == Knot::Verdict::gaveUp ? tr("the board cannot be cleared in pairs of free tiles")
                                                          : tr("the board {1}", {knotInOneLine(knot)});
         }
@@ -174,7 +177,7 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     if (!layout.fault.empty()) return refused(layout.fault);
     if (why = refusal(layout); !why.empty()) return refused(why);
     std::string text;
-    if (why = composed(layout.tiles, options.deal, text); !why.empty()) return refused(why);
+    if (why = composed(layout.tiles, layout.shift, options.deal, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
     if (written.count(fileKey(target))) return refused(tr("{1} was already written by this import", {target}));
     if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);

@@ -8,6 +8,7 @@
 #include "platform/os/console.h"
 #include "platform/os/os.h"
 #include "ridlayout/commands.h"
+#include "ridlayout/dropped.h"
 #include "ridlayout/shared.h"
 #include "ridlayout/translation.h"
 
@@ -78,12 +79,21 @@ int main(int argc, char** argv) {
     // Authors' files may bear names in any script, also outside the ANSI code page.
     platform::useUtf8FileNames();
     std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    ridlayout::useLanguage(chosenLanguage(arguments));
+    // Explorer starts it with the dropped files alone, or with nothing.
+    if (ridlayout::startedWithPathsAlone(arguments)) {
+        try {
+            return ridlayout::handleDropped({arguments.begin() + 1, arguments.end()});
+        } catch (const std::exception& e) {
+            ridlayout::error(e.what());
+            return 1;
+        }
+    }
     std::vector<char*> argp;
     for (std::string& a : arguments) argp.push_back(a.data());
     argp.push_back(nullptr);
 
     using ridlayout::tr;
-    ridlayout::useLanguage(chosenLanguage(arguments));
 
     CLI::App app{tr("ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu")};
     for (const char* label : {ridlayout::marked("Usage"), ridlayout::marked("OPTIONS"), ridlayout::marked("SUBCOMMAND"),

@@ -44,4 +44,17 @@ std::string knotInOneLine(const Knot& knot) {
     return line;
 }
 
+// Why the game would not place a file's tiles; empty when it would.
+std::string unreadable(LayoutRead status) {
+    switch (status) {
+        case LayoutRead::read: break;
+        case LayoutRead::notLayout: return tr("not a layout file (it does not begin with \"manual=\")");
+        case LayoutRead::notANumber: return tr("a list holds a value that is not a number");
+        case LayoutRead::endsEarly: return tr("the file ends before its \"y\" section");
+        case LayoutRead::unusable:
+            return tr("its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
+    }
+    return {};
+}
+
 }  // namespace ridlayout

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "layoutfile/reader.h"
 #include "ridlayout/sources.h"
 #include "ridlayout/why.h"
 
@@ -32,11 +33,14 @@ std::string stem(const std::string& path);
 // How messages name one layout of an input: a GNOME map by its name too.
 std::string whereOf(const std::string& label, const SourceFile& source, const SourceLayout& layout);
 
+// Why the game would not place a layout file's tiles; empty when it would.
+std::string unreadable(LayoutRead status);
+
 // Why a board cannot be cleared, as one line: the sentences joined.
 std::string knotInOneLine(const Knot& knot);
 
 // Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1.
+// that its smallest column and row are 1, unless they are the game's own.
 std::string refusal(SourceLayout& layout);
 
 }  // namespace ridlayout

@@ -8,11 +8,65 @@
 
 #include <pugixml.hpp>
 
+#include "layoutfile/reader.h"
+#include "ridlayout/shared.h"
+#include "ridlayout/stats.h"
 #include "ridlayout/translation.h"
 
 namespace ridlayout {
 
 namespace {
+
+// A byte order mark of UTF-16, little-endian (Notepad's) or big-endian.
+bool isUtf16(const std::string& bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+// The text after the mark, as UTF-8; a lone half of a pair becomes U+FFFD.
+std::string utf8FromUtf16(const std::string& bytes) {
+    const bool little = bytes[0] == '\xFF';
+    auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+        return little ? static_cast<char32_t>(a | b << 8) : static_cast<char32_t>(b | a << 8);
+    };
+    std::string out;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        char32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A layout file's tiles, as the game's load places them.
+SourceFile readLayoutFileSource(const std::string& bytes) {
+    LayoutFile file;
+    if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty())
+        return {"mjo", {}, why};
+    SourceLayout layout;
+    for (const PlacedTile& t : placedTilesOf(file)) layout.tiles.push_back({t.layer, t.x, t.y});
+    layout.onGrid = true;
+    return {"mjo", {std::move(layout)}, {}};
+}
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -298,8 +352,11 @@ Extent extentOf(const std::vector<Tile>& tiles) {
 }
 
 SourceFile parseSource(const std::string& bytes) {
-    // Notepad begins its UTF-8 files with a byte order mark.
-    const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+    if (bytes.rfind("manual=", 0) == 0) return readLayoutFileSource(bytes);
+    // Notepad begins its UTF-8 files with a byte order mark, and its "Unicode" ones are UTF-16.
+    const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3)
+                             : isUtf16(bytes)                     ? utf8FromUtf16(bytes)
+                                                                  : bytes;
     const std::vector<std::string> all = lines(text);
     const std::string start = trimmed(text);
     if (start.rfind("kmahjongg-layout-v", 0) == 0) {

@@ -22,15 +22,24 @@ struct Extent {
 };
 Extent extentOf(const std::vector<Tile>& tiles);
 
+// How far import moves a layout onto the game's grid (the smallest column and
+// row become 1): what was taken from each column and row.
+struct Shift {
+    long long columns = 0, rows = 0;
+};
+
 struct SourceLayout {
     std::string name;  // the map's name, or empty for a file of one layout
     std::vector<Tile> tiles;
+    Shift shift;  // what import moved the tiles by
+    // The game's own positions, from a layout file: import keeps them where they are.
+    bool onGrid = false;
     std::vector<int> lines;  // the line of the file each tile stands on; empty where the format has none
     std::string fault;       // why it cannot be read, empty when it can
 };
 
 struct SourceFile {
-    std::string format;  // "text", "xml", "kmahjongg"; empty when unknown
+    std::string format;  // "text", "xml", "kmahjongg", "mjo"; empty when unknown
     std::vector<SourceLayout> layouts;
     std::string fault;  // for the whole file
 };
@@ -39,8 +48,10 @@ struct SourceFile {
 // it holds too many, whatever its elements span.
 constexpr std::size_t expandLimit = 145;
 
-// Chooses the format by the content, never by the file's name. A UTF-8 byte
-// order mark before it is skipped.
+// Chooses the format by the content, never by the file's name: also a layout
+// file (.mjo), whose tiles are those the game places. A UTF-8 byte order mark
+// before it is skipped, and a text saved as UTF-16 with its mark (Notepad's
+// "Unicode") is read as the same text.
 SourceFile parseSource(const std::string& text);
 
 }  // namespace ridlayout

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -22,6 +23,7 @@
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
 #include "ridlayout/placed.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -189,12 +191,17 @@ std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
     return out;
 }
 
+// The game's load places the tiles one by one, and leaves out one that
+// overlaps a tile before it on its layer: every command sees that board.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
-    std::vector<PlacedTile> tiles;
+    std::vector<PlacedTile> listed;
     for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
         const FileTile t = file.tile(k);
-        tiles.push_back({t.layer, t.x, t.y, t.face});
+        listed.push_back({t.layer, t.x, t.y, t.face});
     }
+    const PlacedBoard placed(positionsOf(listed));
+    std::vector<PlacedTile> tiles;
+    for (const std::size_t k : placed.from) tiles.push_back(listed[k]);
     return tiles;
 }
 
@@ -271,11 +278,32 @@ Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const Difficu
     d.playMargin = z * std::sqrt(nearest * (1 - nearest) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     if (ownDeal) {
         d.own = own;
-        double below = 0;
-        for (double s : d.shares) below += s < own ? 1 : s == own ? 0.5 : 0;
-        d.ownBelow = below / d.deals;
+        int lower = 0, same = 0;
+        for (double s : d.shares) {
+            lower += s < own;
+            same += s == own;
+        }
+        d.ownLower = static_cast<double>(lower) / d.deals;
+        d.ownSame = static_cast<double>(same) / d.deals;
     }
     return d;
+}
+
+// Ties are said as ties: a share of the equal deals counted as beaten (a
+// mid-rank) read as "more than 57%" where the deal only matched most of them.
+std::string ownDealStanding(double lower, double same) {
+    const auto pct = [](double share) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.0f", share * 100);
+        return tr("{1}%", {text});
+    };
+    if (same >= 1) return tr("the same as every deal");
+    if (lower >= 1) return tr("more than every deal");
+    if (same <= 0 && lower <= 0) return tr("less than every deal");
+    if (same <= 0) return tr("more than {1} of the deals", {pct(lower)});
+    if (lower <= 0) return tr("the same as {1} of the deals, less than the rest", {pct(same)});
+    if (lower + same >= 1) return tr("more than {1} of the deals, the same as the rest", {pct(lower)});
+    return tr("more than {1} of the deals, the same as {2}, less than the rest", {pct(lower), pct(same)});
 }
 
 }  // namespace ridlayout

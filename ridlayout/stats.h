@@ -19,7 +19,8 @@ struct PlacedTile {
 // The positions alone.
 std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles);
 
-// The tiles a layout file places, in its order, with their faces when dealt.
+// The tiles a layout file places, in its order, with their faces when dealt:
+// those the game's load places, without one that overlaps a tile before it.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file);
 
 // Tiles free at the start, by the board's own lists.
@@ -43,8 +44,13 @@ struct Difficulty {
     Percentile p10, median, p90;
     double playMargin = 0;  // half the widest 95% range of one deal's share from its plays
     std::optional<double> own;  // the file's own deal, when it carries one
-    double ownBelow = 0;        // the share of deals that its own deal clears more often than
+    double ownLower = 0;        // the share of deals that its own deal clears more often than
+    double ownSame = 0;         // the share of deals that it clears exactly as often as
 };
+
+// Where the file's own deal stands among the deals, in words: "more than 10%
+// of the deals", "the same as every deal", ...
+std::string ownDealStanding(double lower, double same);
 
 struct DifficultyOptions {
     int deals = 50;

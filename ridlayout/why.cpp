@@ -70,6 +70,13 @@ std::vector<std::size_t> reduced(const PlacedBoard& placed, SolverCut cut, const
     return kept;
 }
 
+// A tile where the author's file has it.
+Tile shifted(Tile t, Shift shift) {
+    t.column = static_cast<int>(t.column + shift.columns);
+    t.row = static_cast<int>(t.row + shift.rows);
+    return t;
+}
+
 std::string listed(const std::vector<std::string>& names) {
     std::string s;
     for (std::size_t k = 0; k < names.size(); ++k)
@@ -79,8 +86,8 @@ std::string listed(const std::vector<std::string>& names) {
 
 class Describer {
 public:
-    Describer(const PlacedBoard& placed, const std::vector<std::size_t>& left, bool stackCut)
-        : placed_(placed), now_(placed, left), start_(placed, all(placed)), stackCut_(stackCut) {}
+    Describer(const PlacedBoard& placed, const std::vector<std::size_t>& left, bool stackCut, Shift shift)
+        : placed_(placed), now_(placed, left), start_(placed, all(placed)), stackCut_(stackCut), shift_(shift) {}
 
     std::vector<std::string> causes() {
         std::vector<std::string> out;
@@ -96,7 +103,7 @@ private:
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = i;
         return v;
     }
-    std::string name(std::size_t i) const { return named(placed_.at[i]); }
+    std::string name(std::size_t i) const { return named(shifted(placed_.at[i], shift_)); }
     std::string names(const std::vector<std::size_t>& is) const {
         std::vector<std::string> n;
         for (std::size_t i : is) n.push_back(name(i));
@@ -166,6 +173,7 @@ private:
     const PlacedBoard& placed_;
     Position now_, start_;
     bool stackCut_;
+    Shift shift_;
 };
 
 }  // namespace
@@ -178,7 +186,7 @@ std::string named(const Tile& t) {
 // is told by the best position reached within it.
 constexpr std::int64_t walkNodeBudget = 20'000;
 
-Knot findKnot(const std::vector<Tile>& tiles) {
+Knot findKnot(const std::vector<Tile>& tiles, Shift shift) {
     Knot knot;
     knot.tiles = tiles.size();
     if (tiles.size() % 2) {
@@ -225,8 +233,8 @@ Knot findKnot(const std::vector<Tile>& tiles) {
         if (s.row != t.row) return s.row < t.row;
         return s.column < t.column;
     });
-    for (std::size_t i : best) knot.left.push_back(placed.at[i]);
-    knot.causes = Describer(placed, best, bestIsStack).causes();
+    for (std::size_t i : best) knot.left.push_back(shifted(placed.at[i], shift));
+    knot.causes = Describer(placed, best, bestIsStack, shift).causes();
     // A pile cut short where two tiles are still free is no dead end.
     const Position at(placed, best);
     knot.pile = bestIsStack && std::count_if(best.begin(), best.end(), [&](std::size_t i) { return at.isFree(i); }) >= 2;

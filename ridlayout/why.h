@@ -22,8 +22,9 @@ struct Knot {
 };
 
 // The positions are those of a layout file or an import (layers 1 to 7, no two
-// tiles of a layer overlapping, at most 144 tiles).
-Knot findKnot(const std::vector<Tile>& tiles);
+// tiles of a layer overlapping, at most 144 tiles). The tiles it names are
+// moved back by the import's shift, so that they read as the author's file has them.
+Knot findKnot(const std::vector<Tile>& tiles, Shift shift = {});
 
 // "layer column row", as every message names a tile.
 std::string named(const Tile& t);

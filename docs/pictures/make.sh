@@ -18,7 +18,9 @@ rm -f "$b/moje.mjo"
 "$b/editor_pictures" docs
 
 # That layout, dealt as the game deals it, and the order in which it comes off.
-"$r" export "$b/moje.mjo" >"$tmp/moje.txt"
+# The archives carry it as an example, for an author who skips the editor.
+"$r" export "$b/moje.mjo" >docs/examples/moje.txt
+cp docs/examples/moje.txt "$tmp/moje.txt"
 "$r" import "$tmp/moje.txt" -o "$tmp" --deal --seed 1 >/dev/null
 "$r" show "$tmp/moje.mjo" -o docs/authoring-moje.png
 "$r" show "$tmp/moje.mjo" --order -o docs/authoring-moje-order.png

@@ -44,6 +44,21 @@ expected='vysl=1&styl=1&jzk=cz&hlasky=1&graf=0&zvuk=1&potisk=modre.swf&upo=1&mah
 tool zmena zvuk 0 || fail "zmena ended with $?"
 [ "$(cat "$game/nastav.txt")" = "${expected/zvuk=1/zvuk=0}" ] || fail "zmena wrote: $(cat "$game/nastav.txt")"
 
+# The .bat starts the tool of its own folder, from whatever folder: a copy that
+# gives a setting in place of the access word shows it without a window.
+if [ "$target" = win32 ]; then
+  sed "s/ $RIDTOOL_ACCESS_CODE\r\$/ zmena zvuk 1\r/" "$game/ridtool-editor.bat" >"$game/zkouska.bat"
+  grep -q 'zmena zvuk 1' "$game/zkouska.bat" || fail "ridtool-editor.bat does not end in the access word"
+  "$wine" cmd /c "$(winpath "$game/zkouska.bat")" >/dev/null 2>&1 || fail "the .bat ended with $?"
+  # start does not wait for the tool.
+  for _ in $(seq 100); do
+    [ "$(cat "$game/nastav.txt")" = "$expected" ] && break
+    sleep 0.2
+  done
+  [ "$(cat "$game/nastav.txt")" = "$expected" ] || fail "the .bat's tool wrote: $(cat "$game/nastav.txt")"
+  rm "$game/zkouska.bat"
+fi
+
 before=$(cat "$game/pyramida.mjo")
 tool generator "$(winpath "$game/pyramida.mjo")" || fail "generator ended with $?"
 [ "$(cat "$game/pyramida.mjo")" != "$before" ] || fail "generator left pyramida.mjo as it was"
@@ -70,6 +85,14 @@ case "$(cat "$game/nastav.txt")" in
   *"&mah=default,pyramida,turtle,&"*) ;;
   *) fail "the second init wrote: $(cat "$game/nastav.txt")" ;;
 esac
+
+# The guide's example, imported from its folder into the game folder as the guide prints it
+# (in the zip with the CR LF line ends that Notepad writes).
+if [ "$target" = win32 ]; then sep='\'; else sep=/; fi
+out=$(authors import "priklady${sep}brana.txt" --deal --seed 1 2>&1 | tr -d '\r') || fail "import of the example ended with $?: $out"
+[ "$out" = "priklady${sep}brana.txt: wrote .${sep}brana.mjo, 16 tiles, dealt" ] || fail "import of the example printed: $out"
+out=$(authors check brana.mjo | tr -d '\r') || fail "check of the example ended with $?: $out"
+[ "$out" = "brana.mjo: OK" ] || fail "check of the example printed: $out"
 
 # The window module lies beside the Linux tool and is found there: without a
 # display the editor stops at the display, not at a missing module.

@@ -512,3 +512,23 @@ TEST(RidlayoutCommands, TakeTheTilesOfVAsTheGameCountsThem) {
     EXPECT_EQ(show.code, 0) << show.err;
     EXPECT_TRUE(dir.read("wrapped.png").starts_with("\x89PNG"));
 }
+
+// A tile that overlaps an earlier one of its layer is left out by the game's
+// load; every command sees the board the game places.
+TEST(RidlayoutCommands, SeeTheBoardTheGamePlacesWithoutAnOverlappingTile) {
+    Folder dir;
+    dir.write("three.mjo", "manual=1&v=3,0,0,0,0,0,0&p=1,1,1&x=2,3,6&y=2,2,2");
+    dir.write("four.mjo", "manual=1&v=4,0,0,0,0,0,0&p=1,1,1,1&x=2,3,6,8&y=2,2,2,2");
+    const std::string three = dir.path("three.mjo"), four = dir.path("four.mjo");
+    const Outcome why = runCommand({"why", three, four});
+    EXPECT_TRUE(contains(why.out, "three.mjo: can be cleared in pairs of free tiles\n")) << why.out;
+    EXPECT_TRUE(contains(why.out, "four.mjo: cannot be cleared: 3 tiles, an odd number, so one is always left over\n"))
+        << why.out;
+    const Outcome exported = runCommand({"export", three});
+    EXPECT_TRUE(exported.out.ends_with(": 2 tiles; one tile a line: layer column row\n1 2 2\n1 6 2\n")) << exported.out;
+    const Outcome stats = runCommand({"stats", three, "--deals", "2", "--plays", "2"});
+    EXPECT_TRUE(contains(stats.out, "three.mjo: 2 tiles\ntiles per layer (1 to 7): 2 0 0 0 0 0 0\nfree at the start: 2\n"))
+        << stats.out;
+    const Outcome check = runCommand({"check", four});
+    EXPECT_TRUE(contains(check.out, "the board cannot be cleared: 3 tiles, an odd number")) << check.out;
+}

@@ -223,6 +223,45 @@ TEST(RidlayoutImport, DealAndSeed) {
     EXPECT_EQ(lines(check.out).size(), 2u);
 }
 
+// A layout file is imported too: its tiles as the game places them, where
+// they stand, dealt afresh with --deal.
+TEST(RidlayoutImport, ALayoutFileIsDealtAfreshWhereItsTilesStand) {
+    Folder in, out;
+    const std::string turtle = layouts + "/turtle.txt";
+    ASSERT_EQ(runCommand({"import", "--seed", "5", turtle, "-o", in.dir.string()}).code, 0);
+    const Outcome dealt = runCommand({"import", "--deal", "--seed", "5", in.path("turtle.mjo"), "-o", out.dir.string()});
+    ASSERT_EQ(dealt.code, 0) << dealt.err;
+    const std::string again = out.read("turtle.mjo");
+    EXPECT_TRUE(again.starts_with("manual=0&v=87,36,16,4,1,0,0&o=")) << again.substr(0, 40);
+    EXPECT_EQ(shifted(tilesOf(again)), shifted(tilesOf(in.read("turtle.mjo"))));
+    EXPECT_EQ(runCommand({"check", out.path("turtle.mjo")}).code, 0);
+
+    // Away from the corner and with a tile the game leaves out, which import leaves out too.
+    in.write("away.mjo", "manual=1&v=5,0,0,0,0,0,0&p=1,1,1,1,1&x=20,22,21,24,26&y=9,9,9,9,9");
+    ASSERT_EQ(runCommand({"import", in.path("away.mjo"), "-o", out.dir.string()}).code, 0);
+    EXPECT_EQ(tilesOf(out.read("away.mjo")).size(), 4u);
+    for (const auto& t : tilesOf(out.read("away.mjo"))) EXPECT_GE(t.x, 20) << "moved to the corner";
+}
+
+// Notepad's "Unicode" is UTF-16 with its byte order mark, either byte order.
+TEST(RidlayoutImport, ATextSavedAsUtf16IsTheSameLayout) {
+    const std::u16string text = u"# v\u011b\u017e\r\n1 2 2\r\n1 4 2\r\n2 3 2\r\n1 6 2\r\n";
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (const char16_t c : text) {
+        little += static_cast<char>(c & 0xFF), little += static_cast<char>(c >> 8);
+        big += static_cast<char>(c >> 8), big += static_cast<char>(c & 0xFF);
+    }
+    Folder in, out;
+    in.write("utf8.txt", "# v\xC4\x9B\xC5\xBE\n1 2 2\n1 4 2\n2 3 2\n1 6 2\n");
+    in.write("little.txt", little);
+    in.write("big.txt", big);
+    const Outcome o = runCommand({"import", "--seed", "1", in.path("utf8.txt"), in.path("little.txt"), in.path("big.txt"),
+                                  "-o", out.dir.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(out.read("little.mjo"), out.read("utf8.mjo"));
+    EXPECT_EQ(out.read("big.mjo"), out.read("utf8.mjo"));
+}
+
 TEST(RidlayoutExport, TilesInFileOrderAndImportGivesTheSameBoard) {
     Folder out, again;
     ASSERT_EQ(runCommand({"import", "--deal", layouts + "/ziggurat.txt", "-o", out.dir.string()}).code, 0);

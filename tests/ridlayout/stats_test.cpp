@@ -42,10 +42,38 @@ TEST(DifficultyFigures, BoardsWithAKnownAnswer) {
     EXPECT_EQ(d.median.value, 1.0) << "the game's deals of two piles are always cleared";
     ASSERT_TRUE(d.own);
     EXPECT_EQ(*d.own, 0.0);
-    EXPECT_EQ(d.ownBelow, 0.0) << "its own deal clears less often than any the game deals";
+    EXPECT_EQ(d.ownLower, 0.0) << "its own deal clears less often than any the game deals";
+    EXPECT_EQ(d.ownSame, 0.0);
+
+    // Dealt, four tiles apart clear at every play, as do all the game's deals.
+    std::vector<PlacedTile> dealtApart = apart;
+    for (std::size_t k = 0; k < dealtApart.size(); ++k) dealtApart[k].face = static_cast<int>(k / 2 + 1);
+    const ridlayout::Difficulty even = ridlayout::measureDifficulty(dealtApart, {12, 30, 4, 0});
+    ASSERT_TRUE(even.own);
+    EXPECT_EQ(*even.own, 1.0);
+    EXPECT_EQ(even.ownLower, 0.0);
+    EXPECT_EQ(even.ownSame, 1.0);
 
     // A board that cannot be cleared cannot be dealt.
     EXPECT_FALSE(ridlayout::measureDifficulty({{1, 1, 1, 0}, {2, 1, 1, 0}}, {}).dealt);
+}
+
+// Ties are said as ties, never as a share of the deals beaten.
+TEST(DifficultyFigures, OwnDealStandingInWords) {
+    const struct {
+        double lower, same;
+        const char* said;
+    } cases[] = {
+        {0.10, 0.0, "more than 10% of the deals"},
+        {0.0, 0.0, "less than every deal"},
+        {1.0, 0.0, "more than every deal"},
+        {0.0, 1.0, "the same as every deal"},
+        {0.15, 0.85, "more than 15% of the deals, the same as the rest"},
+        {0.0, 0.30, "the same as 30% of the deals, less than the rest"},
+        {0.20, 0.30, "more than 20% of the deals, the same as 30%, less than the rest"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ridlayout::ownDealStanding(c.lower, c.same), c.said) << c.lower << " " << c.same;
 }
 
 TEST(DifficultyFigures, PercentilesAndTheirRangesFromOrderStatistics) {
@@ -72,7 +100,13 @@ TEST(RidlayoutStats, DistributionOverDealsReproducibleForASeed) {
     EXPECT_TRUE(contains(known.out, "cleared by random play, over 10 deals of 40 plays each as the game deals them "
                                     "(seed 1):\n  median 100.0% (95% range 100.0% to 100.0%)\n"))
         << known.out;
-    EXPECT_TRUE(contains(known.out, "  this file's deal: 0.0%, more than 0% of the deals\n")) << known.out;
+    EXPECT_TRUE(contains(known.out, "  this file's deal: 0.0%, less than every deal\n")) << known.out;
+
+    // A dealt file whose every deal clears at every play matches them all.
+    in.write("apart.mjo", "manual=0&v=4,0,0,0,0,0,0&o=1,1,2,2&i=1,2,3,4&p=1,1,1,1&x=1,5,9,13&y=1,1,1,1");
+    const Outcome even = runCommand({"stats", in.path("apart.mjo"), "--deals", "10", "--plays", "20"});
+    ASSERT_EQ(even.code, 0) << even.err;
+    EXPECT_TRUE(contains(even.out, "  this file's deal: 100.0%, the same as every deal\n")) << even.out;
 
     // An undealt turtle, as import writes it, gets its figures too.
     ASSERT_EQ(runCommand({"import", layouts + "/turtle.txt", "-o", in.dir.string()}).code, 0);

@@ -339,3 +339,22 @@ TEST(RidlayoutWhy, ShowStuckHatchesTheTilesLeftAndWritesALegend) {
     EXPECT_NE(ordered.err.find("--order numbers the removal order of a layout file"), std::string::npos) << ordered.err;
 }
 #endif
+
+namespace {
+
+// A text layout far from the grid's corner: why and import's refusal name its
+// tiles where the author's file has them, not where import moved them.
+TEST(RidlayoutWhy, NamesTilesAsTheAuthorsFileHasThem) {
+    Folder dir;
+    dir.write("pile.txt", "1 11 7\n2 11 7\n");
+    const Outcome why = ridlayout_test::runCommand({"why", dir.path("pile.txt")});
+    EXPECT_EQ(why.code, 1);
+    EXPECT_NE(why.out.find("left (layer column row): 2 11 7, 1 11 7\n"), std::string::npos) << why.out;
+    EXPECT_NE(why.out.find("a pile of 2, 2 11 7 on 1 11 7"), std::string::npos) << why.out;
+    const Outcome import = ridlayout_test::runCommand({"import", dir.path("pile.txt"), "-o", dir.path("out")});
+    EXPECT_EQ(import.code, 1);
+    EXPECT_NE(import.err.find("2 11 7"), std::string::npos) << import.err;
+    EXPECT_EQ(import.err.find("2 1 1"), std::string::npos) << import.err;
+}
+
+}  // namespace
