@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "layoutfile/reader.h"
 #include "ridlayout/files.h"
+#include "ridlayout/shared.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -21,15 +23,15 @@ struct Position {
 };
 
 std::string where(const Position& p) {
-    return "layer " + std::to_string(p.layer) + ", column " + std::to_string(p.x) + ", row " + std::to_string(p.y);
+    return tr("layer {1}, column {2}, row {3}", {std::to_string(p.layer), std::to_string(p.x), std::to_string(p.y)});
 }
 
-std::string entry(std::size_t k, const Position& p) { return "entry " + std::to_string(k + 1) + " (" + where(p) + ")"; }
+std::string entry(std::size_t k, const Position& p) { return tr("entry {1} ({2})", {std::to_string(k + 1), where(p)}); }
 
 std::string joined(const std::vector<int>& values) {
     std::string s;
     for (int v : values) s += (s.empty() ? "" : ",") + std::to_string(v);
-    return s.empty() ? "an empty list" : s;
+    return s.empty() ? tr("an empty list") : s;
 }
 
 struct Section {
@@ -45,7 +47,8 @@ bool parseStrictly(const std::string& text, std::vector<Section>& out, std::vect
         const std::string item = text.substr(at, end - at);
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos) {
-            faults.push_back({"sections", "item " + std::to_string(out.size() + 1), "key=values", "\"" + item + "\""});
+            faults.push_back({tr("sections"), tr("item {1}", {std::to_string(out.size() + 1)}), tr("key=values"),
+                              "\"" + item + "\""});
             return false;
         }
         Section s{item.substr(0, eq), {}};
@@ -60,8 +63,8 @@ bool parseStrictly(const std::string& text, std::vector<Section>& out, std::vect
                                       [](char c) { return c >= '0' && c <= '9'; }) &&
                           (token[digits] != '0' || token.size() == digits + 1) && token != "-0";
             if (!number) {
-                faults.push_back({s.key, "value " + std::to_string(s.values.size() + 1),
-                                  "a decimal number without leading zeros", "\"" + token + "\""});
+                faults.push_back({s.key, tr("value {1}", {std::to_string(s.values.size() + 1)}),
+                                  tr("a decimal number without leading zeros"), "\"" + token + "\""});
                 return false;
             }
             s.values.push_back(std::atoi(token.c_str()));
@@ -115,18 +118,19 @@ bool readAsTheGame(const std::string& bytes, std::vector<Position>& tiles, std::
     switch (readLayoutFile(LayoutReader(bytes), file)) {
         case LayoutRead::read: break;
         case LayoutRead::notLayout:
-            faults.push_back({"manual", "the first 7 characters", "\"manual=\"", "\"" + file.header + "\""});
+            faults.push_back({"manual", tr("the first 7 characters"), "\"manual=\"", "\"" + file.header + "\""});
             return false;
         case LayoutRead::notANumber:
-            faults.push_back({"sections", "a list before \"y\"", "decimal numbers", "a value that is not one"});
+            faults.push_back({tr("sections"), tr("a list before \"y\""), tr("decimal numbers"), tr("a value that is not one")});
             return false;
         case LayoutRead::endsEarly:
-            faults.push_back({"y", "end of the file", "a \"y\" section", "the end of the text before it"});
+            faults.push_back({"y", tr("end of the file"), tr("a \"y\" section"), tr("the end of the text before it")});
             return false;
         case LayoutRead::unusable:
-            faults.push_back({"p", "the lists the game places",
-                              std::to_string(file.tilesToPlace) + " entries of p, x and y, layers 1 to 7",
-                              "too few entries, a layer out of range or an overlong list"});
+            faults.push_back({"p", tr("the lists the game places"),
+                              trn(static_cast<std::size_t>(file.tilesToPlace), "{1} entry of p, x and y, layers 1 to 7",
+                                  "{1} entries of p, x and y, layers 1 to 7"),
+                              tr("too few entries, a layer out of range or an overlong list")});
             return false;
     }
     for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
@@ -168,7 +172,7 @@ private:
     bool structure() {
         const std::size_t n = removal_.size();
         if (n < 2 || n > 144 || n % 2) {
-            fault("v", "the sum", "an even number of tiles from 2 to 144", std::to_string(n));
+            fault("v", tr("the sum"), tr("an even number of tiles from 2 to 144"), std::to_string(n));
             return false;
         }
         dealt_ = !sections_.empty() && sections_[0].values == std::vector<int>{0};
@@ -180,17 +184,19 @@ private:
         keys.push_back("ok");
         keys.push_back("slozit");
         for (std::size_t i = 0; i < keys.size() || i < sections_.size(); ++i) {
-            const std::string want = i < keys.size() ? keys[i] : "the end of the file";
-            const std::string got = i < sections_.size() ? sections_[i].key : "the end of the file";
-            const bool neighbour = want.back() == '?';
+            const std::string want = i < keys.size() ? keys[i] : std::string();
+            const std::string got = i < sections_.size() ? sections_[i].key : std::string();
+            const bool neighbour = !want.empty() && want.back() == '?';
             if (neighbour ? got.rfind(want.substr(0, 2), 0) != 0 || got.size() < 3 : got != want) {
-                fault("sections", "section " + std::to_string(i + 1), "\"" + want + "\"", "\"" + got + "\"");
+                const std::string end = tr("the end of the file");
+                fault(tr("sections"), tr("section {1}", {std::to_string(i + 1)}),
+                      i < keys.size() ? "\"" + want + "\"" : end, i < sections_.size() ? "\"" + got + "\"" : end);
                 return false;
             }
         }
         if (sections_[0].values != std::vector<int>{0} && sections_[0].values != std::vector<int>{1})
-            fault("manual", "its value", "0 (with a deal) or 1", joined(sections_[0].values));
-        if (values("ok") != std::vector<int>{1}) fault("ok", "its value", "1", joined(values("ok")));
+            fault("manual", tr("its value"), tr("0 (with a deal) or 1"), joined(sections_[0].values));
+        if (values("ok") != std::vector<int>{1}) fault("ok", tr("its value"), "1", joined(values("ok")));
         return true;
     }
 
@@ -198,11 +204,11 @@ private:
         std::vector<int> perLayer(7, 0);
         for (const Position& p : removal_) ++perLayer[static_cast<std::size_t>(p.layer - 1)];
         const std::vector<int>& v = values("v");
-        if (v.size() != 7) fault("v", "its length", "7 values", std::to_string(v.size()));
+        if (v.size() != 7) fault("v", tr("its length"), tr("7 values"), std::to_string(v.size()));
         for (std::size_t l = 0; l < 7 && l < v.size(); ++l)
             if (v[l] != perLayer[l])
-                fault("v", "layer " + std::to_string(l + 1), std::to_string(perLayer[l]) + " tiles",
-                      std::to_string(v[l]));
+                fault("v", tr("layer {1}", {std::to_string(l + 1)}),
+                      tiles(static_cast<std::size_t>(perLayer[l])), std::to_string(v[l]));
     }
 
     bool lists() {
@@ -210,7 +216,7 @@ private:
         for (const char* key : {"o", "i", "p", "x", "y"}) {
             if (std::string(key) == "o" && !dealt_) continue;
             if (values(key).size() != n)
-                fault(key, "its length", std::to_string(n) + " values, one per tile",
+                fault(key, tr("its length"), trn(n, "{1} value, one per tile", "{1} values, one per tile"),
                       std::to_string(values(key).size()));
         }
         if (!faults_.empty()) return false;
@@ -220,20 +226,20 @@ private:
             const int read[] = {removal_[k].layer, removal_[k].x, removal_[k].y};
             for (int f = 0; f < 3; ++f)
                 if (values(keys[f])[k] != read[f])
-                    fault(keys[f], entry(k, removal_[k]), "a value the game reads back as " + std::to_string(read[f]),
+                    fault(keys[f], entry(k, removal_[k]), tr("a value the game reads back as {1}", {std::to_string(read[f])}),
                           std::to_string(values(keys[f])[k]));
         }
         for (std::size_t a = 0; a < n; ++a)
             for (std::size_t b = a + 1; b < n; ++b)
                 if (removal_[a].layer == removal_[b].layer && std::abs(removal_[a].x - removal_[b].x) <= 1 &&
                     std::abs(removal_[a].y - removal_[b].y) <= 1)
-                    fault("p", entry(b, removal_[b]), "tiles of one layer apart",
-                          "it overlaps " + entry(a, removal_[a]));
+                    fault("p", entry(b, removal_[b]), tr("tiles of one layer apart"),
+                          tr("it overlaps {1}", {entry(a, removal_[a])}));
         all_ = std::set<Position>(removal_.begin(), removal_.end());
         const std::vector<int>& i = values("i");
         for (std::size_t k = 0; k < n; ++k) {
             if (!named_.emplace(std::make_pair(removal_[k].layer, i[k]), removal_[k]).second)
-                fault("i", entry(k, removal_[k]), "an order not used before in its layer", std::to_string(i[k]));
+                fault("i", entry(k, removal_[k]), tr("an order not used before in its layer"), std::to_string(i[k]));
             orderOf_[removal_[k]] = i[k];
         }
         return faults_.empty();
@@ -256,18 +262,18 @@ private:
             for (int n = 1; n <= static_cast<int>(tiles.size()); ++n) {
                 auto it = named_.find({layer, n});
                 if (it == named_.end()) {
-                    fault("i", "layer " + std::to_string(layer), "order " + std::to_string(n) + " given to a tile",
-                          "no tile with it");
+                    fault("i", tr("layer {1}", {std::to_string(layer)}),
+                          tr("order {1} given to a tile", {std::to_string(n)}), tr("no tile with it"));
                     return;
                 }
                 const Position& t = it->second;
                 if (!leftNumbered(t, n)) {
-                    fault("i", where(t), "a number after its left neighbours'", std::to_string(n));
+                    fault("i", where(t), tr("a number after its left neighbours'"), std::to_string(n));
                     return;
                 }
                 for (const Position& o : tiles)
                     if (orderOf_[o] > n && o.y > t.y && leftNumbered(o, n)) {
-                        fault("i", where(t), "a number after the lower tile at " + where(o), std::to_string(n));
+                        fault("i", where(t), tr("a number after the lower tile at {1}", {where(o)}), std::to_string(n));
                         return;
                     }
             }
@@ -278,25 +284,28 @@ private:
         const std::vector<int>& l = values("l");
         const std::vector<int>& e = values("e");
         if (l.size() != e.size())
-            fault("l and e", "their lengths", "equal", std::to_string(l.size()) + " and " + std::to_string(e.size()));
+            fault(tr("l and e"), tr("their lengths"), tr("equal"),
+                  tr("{1} and {2}", {std::to_string(l.size()), std::to_string(e.size())}));
         std::set<Position> listed;
         for (std::size_t j = 0; j < l.size() && j < e.size(); ++j) {
             auto it = named_.find({e[j], l[j]});
-            const std::string pos = "entry " + std::to_string(j + 1);
+            const std::string pos = tr("entry {1}", {std::to_string(j + 1)});
             if (it == named_.end())
-                fault("l and e", pos, "a tile of the layout",
-                      "layer " + std::to_string(e[j]) + ", order " + std::to_string(l[j]));
+                fault(tr("l and e"), pos, tr("a tile of the layout"),
+                      tr("layer {1}, order {2}", {std::to_string(e[j]), std::to_string(l[j])}));
             else if (!listed.insert(it->second).second)
-                fault("l and e", pos, "each free tile once", where(it->second) + " again");
+                fault(tr("l and e"), pos, tr("each free tile once"), tr("{1} again", {where(it->second)}));
             if (j > 0 && e[j] < e[j - 1])
-                fault("e", pos, "free tiles layer by layer from layer 1 up, layer " + std::to_string(e[j - 1]) +
-                                    " or above", "layer " + std::to_string(e[j]));
+                fault("e", pos, tr("free tiles layer by layer from layer 1 up, layer {1} or above",
+                                   {std::to_string(e[j - 1])}),
+                      tr("layer {1}", {std::to_string(e[j])}));
         }
         Layout board{all_};
         for (const Position& p : all_) {
-            if (board.free(p) && !listed.count(p)) fault("l and e", where(p), "this free tile listed", "it missing");
+            if (board.free(p) && !listed.count(p))
+                fault(tr("l and e"), where(p), tr("this free tile listed"), tr("it missing"));
             if (!board.free(p) && listed.count(p))
-                fault("l and e", where(p), "only free tiles", "this tile, which is not free");
+                fault(tr("l and e"), where(p), tr("only free tiles"), tr("this tile, which is not free"));
         }
     }
 
@@ -306,7 +315,9 @@ private:
             const Position& t = removal_[k];
             const Section& s = sections_[head_ + k];
             const std::string key = "k" + std::to_string(t.layer) + std::to_string(orderOf_[t]);
-            if (s.key != key) fault(s.key, "neighbour section " + std::to_string(k + 1), "key " + key, "key " + s.key);
+            if (s.key != key)
+                fault(s.key, tr("neighbour section {1}", {std::to_string(k + 1)}), tr("key {1}", {key}),
+                      tr("key {1}", {s.key}));
             auto slots = slotsOf(t, all_);
             std::vector<int> want;
             if (!slots.empty()) {
@@ -319,7 +330,7 @@ private:
         }
         const int score = static_cast<int>(sideLinks / 3 + stackLinks / 2);
         if (values("slozit") != std::vector<int>{score})
-            fault("slozit", "the score", std::to_string(score), joined(values("slozit")));
+            fault("slozit", tr("the score"), std::to_string(score), joined(values("slozit")));
     }
 
     void replay() {
@@ -327,8 +338,8 @@ private:
         for (std::size_t k = 0; k + 1 < removal_.size(); k += 2) {
             for (std::size_t t = k; t <= k + 1; ++t)
                 if (!board.free(removal_[t])) {
-                    fault("removal order", "pair " + std::to_string(k / 2 + 1) + ", " + entry(t, removal_[t]),
-                          "a free tile when the pair is taken", "a tile that is not free then");
+                    fault(tr("removal order"), tr("pair {1}, {2}", {std::to_string(k / 2 + 1), entry(t, removal_[t])}),
+                          tr("a free tile when the pair is taken"), tr("a tile that is not free then"));
                     return;
                 }
             board.present.erase(removal_[k]);
@@ -341,15 +352,15 @@ private:
         std::map<int, int> count;
         for (std::size_t k = 0; k + 1 < faces.size(); k += 2) {
             if (!formatPair(faces[k], faces[k + 1]))
-                fault("o", "pair " + std::to_string(k / 2 + 1), "equal faces, or two faces of one group",
+                fault("o", tr("pair {1}", {std::to_string(k / 2 + 1)}), tr("equal faces, or two faces of one group"),
                       std::to_string(faces[k]) + "," + std::to_string(faces[k + 1]));
             ++count[faces[k]];
             ++count[faces[k + 1]];
         }
         for (auto& [face, c] : count)
             if (face >= 1 && face <= 42 && c > (face <= 34 ? 4 : 1))
-                fault("o", "face " + std::to_string(face), face <= 34 ? "at most 4 times" : "at most once",
-                      std::to_string(c) + " times");
+                fault("o", tr("face {1}", {std::to_string(face)}), face <= 34 ? tr("at most 4 times") : tr("at most once"),
+                      trn(static_cast<std::size_t>(c), "{1} time", "{1} times"));
     }
 
     std::vector<Position> removal_;
@@ -365,7 +376,7 @@ private:
 }  // namespace
 
 std::string describe(const Fault& f) {
-    return f.section + ", " + f.position + ": expected " + f.expected + ", found " + f.found;
+    return tr("{1}, {2}: expected {3}, found {4}", {f.section, f.position, f.expected, f.found});
 }
 
 bool facesMatch(int a, int b) {
@@ -381,8 +392,9 @@ std::vector<Fault> checkLayoutText(const std::string& text) {
     if (!readAsTheGame(text, tiles, faults)) return faults;
     if (auto bad = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-=&,"); bad != std::string::npos) {
         const int c = static_cast<unsigned char>(text[bad]);
-        return {{"text", "character " + std::to_string(bad + 1), "only letters, digits, \"-\", \"=\", \"&\" and \",\"",
-                 "the character of code " + std::to_string(c)}};
+        return {{tr("text"), tr("character {1}", {std::to_string(bad + 1)}),
+                 tr("only letters, digits, \"-\", \"=\", \"&\" and \",\""),
+                 tr("the character of code {1}", {std::to_string(c)})}};
     }
     std::vector<Section> sections;
     if (!parseStrictly(text, sections, faults)) return faults;

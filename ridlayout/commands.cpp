@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <optional>
 
+
 #include "board/board.h"
 #include "layoutfile/compose.h"
 #include "layoutfile/reader.h"
+#include "platform/os/console.h"
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
 #include "ridlayout/check.h"
@@ -18,6 +20,7 @@
 #include "ridlayout/shared.h"
 #include "ridlayout/sources.h"
 #include "ridlayout/stats.h"
+#include "ridlayout/translation.h"
 #include "ridlayout/why.h"
 
 namespace ridlayout {
@@ -81,15 +84,15 @@ bool isLayoutFile(const std::string& bytes) {
 // it; and so is a file that cannot be read, which may be one. A folder is
 // left to the write, which refuses it.
 std::string keepsFile(const std::string& target, const std::string& input, const std::string& command) {
-    if (isStandardInput(target)) return "the picture is written to a file, not to standard output";
+    if (isStandardInput(target)) return tr("the picture is written to a file, not to standard output");
     if (platform::lowerAscii(platform::extractFileExt(target)) == ".mjo")
-        return command + " never writes over a layout file (.mjo)";
-    if (target == input) return command + " never writes over the layout it reads";
+        return tr("{1} never writes over a layout file (.mjo)", {command});
+    if (target == input) return tr("{1} never writes over the layout it reads", {command});
     try {
         if (!exists(target) || isFolder(target)) return {};
-        if (isLayoutFile(readInput(target))) return "it is a layout file, which " + command + " never writes over";
+        if (isLayoutFile(readInput(target))) return tr("it is a layout file, which {1} never writes over", {command});
     } catch (const platform::IoError& e) {
-        return std::string(e.what()) + "; it may be a layout file, which " + command + " never writes over";
+        return tr("{1}; it may be a layout file, which {2} never writes over", {e.what(), command});
     }
     return {};
 }
@@ -99,12 +102,12 @@ std::string keepsFile(const std::string& target, const std::string& input, const
 int exportLayout(const std::string& file, const std::string& format, const std::string& target) {
     const std::string out = isStandardInput(target) ? std::string() : target;
     if (format != "text" && format != "kmahjongg" && format != "gnome") {
-        error("--format " + format + ": not a format export writes (text, kmahjongg, gnome)");
+        error(tr("--format {1}: not a format export writes (text, kmahjongg, gnome)", {format}));
         return 2;
     }
     if (!out.empty())
         if (const std::string why = keepsFile(out, file, "export"); !why.empty()) {
-            error(out + ": refused: " + why);
+            error(tr("{1}: refused: {2}", {out, why}));
             return 1;
         }
     MjoFile mjo;
@@ -116,12 +119,12 @@ int exportLayout(const std::string& file, const std::string& format, const std::
     } else if (format == "gnome") {
         text = gnomeMap(positionsOf(mjo.tiles), stem(file));
     } else {
-        text = "# " + shown(name) + ": " + counted(mjo.tiles.size(), "tile") + "; one tile a line: layer column row\n";
+        text = "# " + tr("{1}: {2}; one tile a line: layer column row", {shown(name), tiles(mjo.tiles.size())}) + "\n";
         for (const PlacedTile& t : mjo.tiles)
             text += std::to_string(t.layer) + " " + std::to_string(t.x) + " " + std::to_string(t.y) + "\n";
     }
     if (out.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        platform::writeText(platform::Stream::out, text);
         return 0;
     }
     try {
@@ -130,7 +133,7 @@ int exportLayout(const std::string& file, const std::string& format, const std::
         error(out + ": " + e.what());
         return 1;
     }
-    std::printf("%s: wrote %s\n", shown(labelOf(file)).c_str(), shown(out).c_str());
+    say(tr("{1}: wrote {2}", {shown(labelOf(file)), shown(out)}));
     return 0;
 }
 
@@ -143,28 +146,28 @@ int checkLayouts(const std::vector<std::string>& files) {
             bytes = readInput(path);
             faults = checkLayoutText(*bytes);
         } catch (const std::exception& e) {
-            faults.push_back({"file", "opening it", "a readable file", e.what()});
+            faults.push_back({tr("file"), tr("opening it"), tr("a readable file"), e.what()});
         }
         if (faults.empty()) {
-            std::printf("%s: OK\n", shown(labelOf(path)).c_str());
+            say(tr("{1}: OK", {shown(labelOf(path))}));
             continue;
         }
         faulty = true;
-        std::string line = labelOf(path) + ": FAULTY: " + describe(faults[0]);
+        std::string line = tr("{1}: FAULTY: {2}", {labelOf(path), describe(faults[0])});
         for (std::size_t i = 1; i < faults.size() && i < 3; ++i) line += "; " + describe(faults[i]);
-        if (faults.size() > 3) line += "; and " + std::to_string(faults.size() - 3) + " more";
+        if (faults.size() > 3) line += trn(faults.size() - 3, "; and {1} more", "; and {1} more");
         // A faulty file whose tiles the game places: is its board the trouble?
         MjoFile mjo;
         const bool badOrder = std::any_of(faults.begin(), faults.end(),
-                                          [](const Fault& f) { return f.section == "removal order"; });
+                                          [](const Fault& f) { return f.section == tr("removal order"); });
         if (bytes && placedTiles(*bytes, mjo) && mjo.tiles.size() >= 2 && mjo.tiles.size() <= maxTiles) {
             const Knot knot = findKnot(positionsOf(mjo.tiles));
             if (knot.verdict == Knot::Verdict::odd || knot.verdict == Knot::Verdict::stuck)
-                line += "; the board " + knotInOneLine(knot);
+                line += tr("; the board {1}", {knotInOneLine(knot)});
             else if (knot.verdict == Knot::Verdict::clearable && badOrder)
-                line += "; the board can be cleared in another order (import its tiles again to write one)";
+                line += tr("; the board can be cleared in another order (import its tiles again to write one)");
         }
-        std::printf("%s\n", shown(line).c_str());
+        say(shown(line));
     }
     return faulty ? 1 : 0;
 }
@@ -180,12 +183,12 @@ bool readPictured(const std::string& file, bool order, MjoFile& out) {
     if (!readBytes(file, bytes)) return false;
     if (bytes.rfind("manual=", 0) == 0) return readMjo(label, bytes, out);
     if (order) {
-        error(label + ": refused: --order numbers the removal order of a layout file (.mjo)");
+        error(tr("{1}: refused: --order numbers the removal order of a layout file (.mjo)", {label}));
         return false;
     }
     SourceFile source = parseSource(bytes);
     std::string why = !source.fault.empty()          ? source.fault
-                      : source.layouts.empty()       ? std::string("no layout in the file")
+                      : source.layouts.empty()       ? tr("no layout in the file")
                       : !source.layouts[0].fault.empty() ? source.layouts[0].fault
                                                      : refusal(source.layouts[0]);
     if (!why.empty()) {
@@ -200,13 +203,13 @@ bool readPictured(const std::string& file, bool order, MjoFile& out) {
 
 int showLayout(const std::string& file, const std::string& png, bool order, bool stuck) {
     if (png.empty() && isStandardInput(file)) {
-        error("standard input: name the picture with -o when the layout comes from standard input");
+        error(tr("standard input: name the picture with -o when the layout comes from standard input"));
         return 1;
     }
     const std::string target =
         png.empty() ? file.substr(0, file.size() - platform::extractFileExt(file).size()) + ".png" : png;
     if (const std::string why = keepsFile(target, file, "show"); !why.empty()) {
-        error(target + ": refused: " + why);
+        error(tr("{1}: refused: {2}", {target, why}));
         return 1;
     }
     MjoFile mjo;
@@ -225,11 +228,13 @@ int showLayout(const std::string& file, const std::string& png, bool order, bool
             for (std::size_t k = 0; k < tiles.size(); ++k)
                 for (const Tile& t : knot.left)
                     if (t == Tile{tiles[k].layer, tiles[k].x, tiles[k].y}) marked[k] = 1;
-            legend = "STUCK: THE " + std::to_string(knot.left.size()) + " TILES LEFT AT BEST (RIDLAYOUT WHY)";
+            // The picture's font has capitals without accents, and so has each translation.
+            legend = trn(knot.left.size(), "STUCK: THE {1} TILES LEFT AT BEST (RIDLAYOUT WHY)",
+                         "STUCK: THE {1} TILES LEFT AT BEST (RIDLAYOUT WHY)");
         } else {
-            legend = knot.verdict == Knot::Verdict::clearable ? "NOTHING STUCK: IT CAN BE CLEARED"
-                     : knot.verdict == Knot::Verdict::odd     ? "AN ODD NUMBER OF TILES: ONE IS ALWAYS LEFT"
-                                                              : "THE SEARCH GAVE UP: NOTHING MARKED";
+            legend = knot.verdict == Knot::Verdict::clearable ? tr("NOTHING STUCK: IT CAN BE CLEARED")
+                     : knot.verdict == Knot::Verdict::odd     ? tr("AN ODD NUMBER OF TILES: ONE IS ALWAYS LEFT")
+                                                              : tr("THE SEARCH GAVE UP: NOTHING MARKED");
         }
     }
     try {
@@ -238,28 +243,33 @@ int showLayout(const std::string& file, const std::string& png, bool order, bool
         error(target + ": " + e.what());
         return 1;
     }
-    std::printf("%s: wrote %s\n", shown(labelOf(file)).c_str(), shown(target).c_str());
+    say(tr("{1}: wrote {2}", {shown(labelOf(file)), shown(target)}));
     return 0;
 }
 
 namespace {
 
-std::string percent(double share) {
+// A Czech reader writes a decimal comma.
+std::string fixed(double value, int decimals) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f%%", share * 100);
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (languageInUse() == Language::czech) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
-std::string figure(const char* what, const Percentile& p) {
-    return std::string(what) + " " + percent(p.value) + " (95% range " + percent(p.low) + " to " + percent(p.high) + ")";
+std::string percent(double share) { return tr("{1}%", {fixed(share * 100, 1)}); }
+
+std::string figure(const std::string& what, const Percentile& p) {
+    return tr("{1} {2} (95% range {3} to {4})", {what, percent(p.value), percent(p.low), percent(p.high)});
 }
 
 // What `why` tells of one layout, its positions within the game's limits.
 bool explainOne(const std::string& label, const std::vector<Tile>& tiles, Shift shift = {}) {
     const Knot knot = findKnot(tiles, shift);
     const std::vector<std::string> lines = explain(knot);
-    std::printf("%s: %s\n", shown(label).c_str(), shown(lines[0]).c_str());
-    for (std::size_t k = 1; k < lines.size(); ++k) std::printf("  %s\n", shown(lines[k]).c_str());
+    say(shown(label) + ": " + shown(lines[0]));
+    for (std::size_t k = 1; k < lines.size(); ++k) say("  " + shown(lines[k]));
     return knot.verdict == Knot::Verdict::clearable;
 }
 
@@ -309,31 +319,33 @@ int layoutStats(const std::vector<std::string>& files, const StatsOptions& optio
             all = false;
             continue;
         }
-        if (f > 0) std::printf("\n");
+        if (f > 0) say("");
         int perLayer[layerCount + 1] = {};
         for (const PlacedTile& t : mjo.tiles) ++perLayer[t.layer];
         std::string layers;
         for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
-        std::printf("%s: %s\n", shown(labelOf(file)).c_str(), counted(mjo.tiles.size(), "tile").c_str());
-        std::printf("tiles per layer (1 to 7): %s\n", layers.c_str());
-        std::printf("free at the start: %d\n", freeAtStart(mjo.tiles));
+        say(shown(labelOf(file)) + ": " + tiles(mjo.tiles.size()));
+        say(tr("tiles per layer (1 to 7): {1}", {layers}));
+        say(tr("free at the start: {1}", {std::to_string(freeAtStart(mjo.tiles))}));
         const Difficulty d = measureDifficulty(mjo.tiles, {options.deals, options.plays, options.seed, 0});
         if (!d.dealt) {
             const Knot knot = findKnot(positionsOf(mjo.tiles));
-            std::printf("cleared by random play: no figure, the game cannot deal it: the board %s\n",
-                        shown(knotInOneLine(knot)).c_str());
+            say(tr("cleared by random play: no figure, the game cannot deal it: the board {1}",
+                   {shown(knotInOneLine(knot))}));
             all = false;
             continue;
         }
-        std::printf("cleared by random play, over %s of %s each as the game deals them (seed %u):\n",
-                    counted(static_cast<std::size_t>(d.deals), "deal").c_str(),
-                    counted(static_cast<std::size_t>(d.plays), "play").c_str(), options.seed);
-        std::printf("  %s\n  %s\n  %s\n", figure("median", d.median).c_str(),
-                    figure("10th percentile", d.p10).c_str(), figure("90th percentile", d.p90).c_str());
-        std::printf("  one deal's share is measured to within %.1f points (95%%)\n", d.playMargin * 100);
+        const std::string plays = trn(static_cast<std::size_t>(d.plays), "{1} play", "{1} plays");
+        say(trn(static_cast<std::size_t>(d.deals),
+                "cleared by random play, over {1} deal of {2} each as the game deals them (seed {3}):",
+                "cleared by random play, over {1} deals of {2} each as the game deals them (seed {3}):",
+                {plays, std::to_string(options.seed)}));
+        say("  " + figure(tr("median"), d.median));
+        say("  " + figure(tr("10th percentile"), d.p10));
+        say("  " + figure(tr("90th percentile"), d.p90));
+        say("  " + tr("one deal's share is measured to within {1} points (95%)", {fixed(d.playMargin * 100, 1)}));
         if (d.own)
-            std::printf("  this file's deal: %s, %s\n", percent(*d.own).c_str(),
-                        ownDealStanding(d.ownLower, d.ownSame).c_str());
+            say("  " + tr("this file's deal: {1}, {2}", {percent(*d.own), ownDealStanding(d.ownLower, d.ownSame)}));
     }
     return all ? 0 : 1;
 }

@@ -43,7 +43,7 @@ std::vector<std::string> layoutsIn(const std::string& folder) {
     return layouts;
 }
 
-void say(const std::string& text) { platform::writeText(platform::Stream::out, text); }
+void sayText(const std::string& text) { platform::writeText(platform::Stream::out, text); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ bool startedWithPathsAlone(const std::vector<std::string>& arguments) {
 int handleDropped(const std::vector<std::string>& paths) {
     int code = 0;
     if (paths.empty()) {
-        say(tr("ridlayout checks, explains and imports layouts of Rid Oruvu.\n"
+        sayText(tr("ridlayout checks, explains and imports layouts of Rid Oruvu.\n"
                "\n"
                "Drop files onto ridlayout.exe in Explorer:\n"
                "- a layout of another game or a text layout (\"layer column row\" lines) is imported as a .mjo\n"
@@ -94,10 +94,10 @@ int handleDropped(const std::vector<std::string>& paths) {
             code = std::max(code, importLayouts(toImport, options));
         }
         if (!toCheck.empty()) code = std::max(code, checkLayouts(toCheck));
-        if (toImport.empty() && toCheck.empty()) say(tr("No layout among the files given.\n"));
+        if (toImport.empty() && toCheck.empty()) sayText(tr("No layout among the files given.\n"));
     }
     if (platform::consoleIsOwn()) {
-        say(tr("\nPress a key to close this window.\n"));
+        sayText(tr("\nPress a key to close this window.\n"));
         platform::waitForKey();
     }
     return code;

@@ -17,6 +17,7 @@
 #include "ridlayout/names.h"
 #include "ridlayout/shared.h"
 #include "ridlayout/sources.h"
+#include "ridlayout/translation.h"
 #include "ridlayout/why.h"
 
 namespace ridlayout {
@@ -25,7 +26,7 @@ namespace {
 
 // Where a tile stands in its file, for a message: "line 5: ", or nothing.
 std::string lineOf(const SourceLayout& layout, std::size_t k) {
-    return k < layout.lines.size() ? "line " + std::to_string(layout.lines[k]) + ": " : "";
+    return k < layout.lines.size() ? tr("line {1}: ", {std::to_string(layout.lines[k])}) : "";
 }
 
 }  // namespace
@@ -35,14 +36,17 @@ std::string lineOf(const SourceLayout& layout, std::size_t k) {
 std::string refusal(SourceLayout& layout) {
     std::vector<Tile>& tiles = layout.tiles;
     const std::size_t n = tiles.size();
-    if (n > maxTiles) return counted(n, "tile") + ", more than the game's " + std::to_string(maxTiles);
-    if (n < 2) return counted(n, "tile") + ", fewer than 2";
+    if (n > maxTiles)
+        return trn(n, "{1} tile, more than the game's {2}", "{1} tiles, more than the game's {2}",
+                   {std::to_string(maxTiles)});
+    if (n < 2) return trn(n, "{1} tile, fewer than 2", "{1} tiles, fewer than 2");
     long long minColumn = tiles[0].column, minRow = tiles[0].row;
     for (std::size_t k = 0; k < n; ++k) {
         const Tile& t = tiles[k];
         if (t.layer > layerCount)
-            return lineOf(layout, k) + "a tile on layer " + std::to_string(t.layer) + ", more than 7 layers";
-        if (t.layer < 1) return lineOf(layout, k) + "layer " + std::to_string(t.layer) + " is out of range (1 to 7)";
+            return lineOf(layout, k) + tr("a tile on layer {1}, more than 7 layers", {std::to_string(t.layer)});
+        if (t.layer < 1)
+            return lineOf(layout, k) + tr("layer {1} is out of range (1 to 7)", {std::to_string(t.layer)});
         minColumn = std::min<long long>(minColumn, t.column);
         minRow = std::min<long long>(minRow, t.row);
     }
@@ -51,22 +55,23 @@ std::string refusal(SourceLayout& layout) {
             const Tile &s = tiles[a], &t = tiles[b];
             if (s.layer == t.layer &&
                 tilesOverlap(static_cast<long long>(s.column) - t.column, static_cast<long long>(s.row) - t.row))
-                return (b < layout.lines.size() ? "lines " + std::to_string(layout.lines[a]) + " and " +
-                                                      std::to_string(layout.lines[b]) + ": "
+                return (b < layout.lines.size() ? tr("lines {1} and {2}: ", {std::to_string(layout.lines[a]),
+                                                                             std::to_string(layout.lines[b])})
                                                 : std::string()) +
-                       "two tiles of layer " + std::to_string(s.layer) + " overlap, at column " +
-                       std::to_string(s.column) + " row " + std::to_string(s.row) + " and column " +
-                       std::to_string(t.column) + " row " + std::to_string(t.row);
+                       tr("two tiles of layer {1} overlap, at column {2} row {3} and column {4} row {5}",
+                          {std::to_string(s.layer), std::to_string(s.column), std::to_string(s.row),
+                           std::to_string(t.column), std::to_string(t.row)});
         }
     // Columns and rows are signed 8-bit in the file; the shift is worked out
     // wide, so no coordinate wraps on its way.
     for (std::size_t k = 0; k < n; ++k) {
         const long long column = tiles[k].column - minColumn + 1, row = tiles[k].row - minRow + 1;
         if (column > 127)
-            return lineOf(layout, k) + "column " + std::to_string(column) +
-                   " is out of range (at most 127 after the shift)";
+            return lineOf(layout, k) +
+                   tr("column {1} is out of range (at most 127 after the shift)", {std::to_string(column)});
         if (row > 127)
-            return lineOf(layout, k) + "row " + std::to_string(row) + " is out of range (at most 127 after the shift)";
+            return lineOf(layout, k) +
+                   tr("row {1} is out of range (at most 127 after the shift)", {std::to_string(row)});
     }
     if (layout.onGrid) return {};
     for (Tile& t : tiles) {
@@ -93,15 +98,19 @@ std::string windowWarning(const std::vector<Tile>& tiles) {
     if (outside.empty()) return {};
     std::string limits;
     for (int l : layers)
-        limits += std::string(limits.empty() ? "" : ", ") + "on layer " + std::to_string(l) + " columns 1 to " +
-                  std::to_string(lastColumnShown(l)) + " and rows 1 to " + std::to_string(lastRowShown(l));
+        limits += std::string(limits.empty() ? "" : ", ") +
+                  tr("on layer {1} columns 1 to {2} and rows 1 to {3}",
+                     {std::to_string(l), std::to_string(lastColumnShown(l)), std::to_string(lastRowShown(l))});
     std::string which;
     for (std::size_t k = 0; k < outside.size() && k < 5; ++k)
-        which += std::string(k ? ", " : "") + "layer " + std::to_string(outside[k].layer) + " column " +
-                 std::to_string(outside[k].column) + " row " + std::to_string(outside[k].row);
-    if (outside.size() > 5) which += " and " + std::to_string(outside.size() - 5) + " more";
-    return "warning: wider or taller than the editor's board shows; " + counted(outside.size(), "tile") +
-           (outside.size() == 1 ? " lies" : " lie") + " outside its window (" + limits + "): " + which;
+        which += std::string(k ? ", " : "") +
+                 tr("layer {1} column {2} row {3}", {std::to_string(outside[k].layer),
+                                                     std::to_string(outside[k].column), std::to_string(outside[k].row)});
+    if (outside.size() > 5) which += trn(outside.size() - 5, " and {1} more", " and {1} more");
+    return trn(outside.size(),
+               "warning: wider or taller than the editor's board shows; {1} tile lies outside its window ({2}): {3}",
+               "warning: wider or taller than the editor's board shows; {1} tiles lie outside its window ({2}): {3}",
+               {limits, which});
 }
 
 // On Windows names that differ only in letter case are one file.
@@ -127,14 +136,14 @@ std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, std
         addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row), *board.layer(t.layer));
     switch (composeLayout(board, deal, text)) {
         case LayoutProblem::none: return {};
-        case LayoutProblem::tileCount: return "a tile count the game does not take";
+        case LayoutProblem::tileCount: return tr("a tile count the game does not take");
         case LayoutProblem::unclearable: {
             const Knot knot = findKnot(tiles, shift);
-            return knot.verdict == Knot::Verdict::gaveUp ? "the board cannot be cleared in pairs of free tiles"
-                                                         : "the board " + knotInOneLine(knot);
+            return knot.verdict == Knot::Verdict::gaveUp ? tr("the board cannot be cleared in pairs of free tiles")
+                                                         : tr("the board {1}", {knotInOneLine(knot)});
         }
         case LayoutProblem::gaveUp:
-            return "the search gave up before it found an order of removal or proved there is none";
+            return tr("the search gave up before it found an order of removal or proved there is none");
     }
     return {};
 }
@@ -143,7 +152,7 @@ std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, std
 // name that cannot be checked may be taken.
 std::string keptThere(const std::string& target) {
     try {
-        return nameTaken(target) ? target + " exists already and is kept (--force replaces it)" : std::string();
+        return nameTaken(target) ? tr("{1} exists already and is kept (--force replaces it)", {target}) : std::string();
     } catch (const platform::IoError& e) {
         return e.what();
     }
@@ -170,7 +179,7 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     std::string text;
     if (why = composed(layout.tiles, layout.shift, options.deal, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
-    if (written.count(fileKey(target))) return refused(target + " was already written by this import");
+    if (written.count(fileKey(target))) return refused(tr("{1} was already written by this import", {target}));
     if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);
     return {target, text, {}};
 }
@@ -191,7 +200,7 @@ public:
         }
         SourceFile source = parseSource(bytes);
         if (!source.fault.empty()) {
-            refuse(label + ": refused: " + source.fault);
+            refuse(tr("{1}: refused: {2}", {label, source.fault}));
             return;
         }
         for (std::size_t m = 0; m < source.layouts.size(); ++m) {
@@ -204,7 +213,7 @@ public:
             if (made.why.empty())
                 write(made, where, layout.tiles);
             else
-                refuse(where + ": refused: " + made.why);
+                refuse(tr("{1}: refused: {2}", {where, made.why}));
         }
     }
 
@@ -216,13 +225,14 @@ public:
 
     int summary(std::size_t files) const {
         if (files > 1)
-            std::printf("%s written, %zu refused, from %s\n", counted(written_.size(), "layout").c_str(), refused_,
-                        counted(files, "file").c_str());
+            say(trn(written_.size(), "{1} layout written, {2} refused, from {3}",
+                    "{1} layouts written, {2} refused, from {3}",
+                    {std::to_string(refused_), trn(files, "{1} file", "{1} files")}));
         return refused_ ? 1 : 0;
     }
 
 private:
-    void write(const Made& made, const std::string& where, const std::vector<Tile>& tiles) {
+    void write(const Made& made, const std::string& where, const std::vector<Tile>& layout) {
         try {
             writeOutput(made.target, made.text);
         } catch (const std::exception& e) {
@@ -230,9 +240,10 @@ private:
             return;
         }
         written_.insert(fileKey(made.target));
-        if (const std::string warning = windowWarning(tiles); !warning.empty()) error(where + ": " + warning);
-        std::printf("%s: wrote %s, %s%s\n", shown(where).c_str(), shown(made.target).c_str(),
-                    counted(tiles.size(), "tile").c_str(), options_.deal ? ", dealt" : "");
+        if (const std::string warning = windowWarning(layout); !warning.empty()) error(where + ": " + warning);
+        const std::string what = shown(where), target = shown(made.target), count = tiles(layout.size());
+        say(options_.deal ? tr("{1}: wrote {2}, {3}, dealt", {what, target, count})
+                          : tr("{1}: wrote {2}, {3}", {what, target, count}));
     }
 
     const ImportOptions& options_;

@@ -5,6 +5,7 @@
 
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -52,9 +53,9 @@ std::string layoutName(const std::string& raw, std::string& why) {
     }
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (name.empty())
-        why = "the name \"" + raw + "\" keeps no character a layout's name can hold";
+        why = tr("the name \"{1}\" keeps no character a layout's name can hold", {raw});
     else if (deviceName(name))
-        why = "the name \"" + name + "\" is a Windows device name";
+        why = tr("the name \"{1}\" is a Windows device name", {name});
     else
         return name;
     return {};

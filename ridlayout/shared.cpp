@@ -1,10 +1,10 @@
 // The wording that every command of ridlayout shares.
 #include "ridlayout/shared.h"
 
-#include <cstdio>
-
+#include "platform/os/console.h"
 #include "platform/os/paths.h"
 #include "ridlayout/files.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -19,13 +19,13 @@ std::string shown(const std::string& s) {
     return out;
 }
 
-void error(const std::string& message) { std::fprintf(stderr, "ridlayout: %s\n", shown(message).c_str()); }
+void error(const std::string& message) { platform::writeText(platform::Stream::err, "ridlayout: " + shown(message) + "\n"); }
 
-std::string counted(std::size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
+void say(const std::string& line) { platform::writeText(platform::Stream::out, line + "\n"); }
 
-std::string labelOf(const std::string& path) { return isStandardInput(path) ? "standard input" : path; }
+std::string tiles(std::size_t n) { return trn(n, "{1} tile", "{1} tiles"); }
+
+std::string labelOf(const std::string& path) { return isStandardInput(path) ? tr("standard input") : path; }
 
 std::string stem(const std::string& path) {
     if (isStandardInput(path)) return "stdin";
@@ -35,7 +35,7 @@ std::string stem(const std::string& path) {
 }
 
 std::string whereOf(const std::string& label, const SourceFile& source, const SourceLayout& layout) {
-    return source.format == "xml" ? label + " (map \"" + layout.name + "\")" : label;
+    return source.format == "xml" ? tr("{1} (map \"{2}\")", {label, layout.name}) : label;
 }
 
 std::string knotInOneLine(const Knot& knot) {
@@ -48,11 +48,11 @@ std::string knotInOneLine(const Knot& knot) {
 std::string unreadable(LayoutRead status) {
     switch (status) {
         case LayoutRead::read: break;
-        case LayoutRead::notLayout: return "not a layout file (it does not begin with \"manual=\")";
-        case LayoutRead::notANumber: return "a list holds a value that is not a number";
-        case LayoutRead::endsEarly: return "the file ends before its \"y\" section";
+        case LayoutRead::notLayout: return tr("not a layout file (it does not begin with \"manual=\")");
+        case LayoutRead::notANumber: return tr("a list holds a value that is not a number");
+        case LayoutRead::endsEarly: return tr("the file ends before its \"y\" section");
         case LayoutRead::unusable:
-            return "its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7";
+            return tr("its lists do not hold the tiles that its \"v\" section counts, on layers 1 to 7");
     }
     return {};
 }

@@ -18,8 +18,11 @@ std::string shown(const std::string& s);
 // "ridlayout: " and the message, shown, on standard error.
 void error(const std::string& message);
 
-// "1 tile", "2 tiles".
-std::string counted(std::size_t n, const std::string& thing);
+// A line on standard output, as the console shows it.
+void say(const std::string& line);
+
+// "1 tile", "2 tiles": the count of tiles as it stands alone in a sentence.
+std::string tiles(std::size_t n);
 
 // How messages name an input.
 std::string labelOf(const std::string& path);

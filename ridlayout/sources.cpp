@@ -11,6 +11,7 @@
 #include "layoutfile/reader.h"
 #include "ridlayout/shared.h"
 #include "ridlayout/stats.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -137,31 +138,37 @@ bool looksLikeText(const std::vector<std::string>& text) {
 
 // "layer column row" lines; the first line that is anything else is the fault.
 void readText(const std::vector<std::string>& text, SourceLayout& layout) {
-    static const char* const names[] = {"layer", "column", "row"};
+    // Whole sentences for each field, so that a translation words each as it must.
+    const std::string notNumber[] = {tr("the layer is not a number"), tr("the column is not a number"),
+                                     tr("the row is not a number")};
+    const std::string fraction[] = {tr("the layer is not a whole number"), tr("the column is not a whole number"),
+                                    tr("the row is not a whole number")};
+    const std::string beyond[] = {tr("the layer is beyond the grid"), tr("the column is beyond the grid"),
+                                  tr("the row is beyond the grid")};
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::string line = uncommented(text[i]);
         if (line.empty()) continue;
-        const std::string at = "line " + std::to_string(i + 1) + ": " + quoted(trimmed(text[i])) + ": ";
+        const std::string at = tr("line {1}: {2}: ", {std::to_string(i + 1), quoted(trimmed(text[i]))});
         std::istringstream in(line);
         std::vector<std::string> fields;
         for (std::string f; in >> f;) fields.push_back(f);
         if (fields.empty()) continue;  // blanks of other kinds
         if (fields.size() < 3) {
-            layout.fault = at + "a tile's line holds three numbers, layer column row; this one holds " +
-                           std::to_string(fields.size());
+            layout.fault = at + tr("a tile's line holds three numbers, layer column row; this one holds {1}",
+                                   {std::to_string(fields.size())});
             return;
         }
         if (fields.size() > 3) {
-            layout.fault = at + "a fourth field " + quoted(fields[3]) + " after layer column row";
+            layout.fault = at + tr("a fourth field {1} after layer column row", {quoted(fields[3])});
             return;
         }
         int values[3] = {};
         for (int f = 0; f < 3; ++f) {
             switch (readNumber(fields[f], values[f])) {
                 case Number::whole: continue;
-                case Number::notNumber: layout.fault = at + "the " + names[f] + " is not a number"; return;
-                case Number::fraction: layout.fault = at + "the " + names[f] + " is not a whole number"; return;
-                case Number::beyond: layout.fault = at + "the " + names[f] + " is beyond the grid"; return;
+                case Number::notNumber: layout.fault = at + notNumber[f]; return;
+                case Number::fraction: layout.fault = at + fraction[f]; return;
+                case Number::beyond: layout.fault = at + beyond[f]; return;
             }
         }
         layout.tiles.push_back({values[0], values[1], values[2]});
@@ -182,14 +189,15 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
         for (char key : {'w', 'h', 'd'}) {
             skipComments();
             if (i >= text.size() || text[i].empty() || text[i][0] != key) {
-                file.fault = std::string("no board size line \"") + key + "\" where version 1.1 has it";
+                file.fault = tr("no board size line \"{1}\" where version 1.1 has it", {std::string(1, key)});
                 return file;
             }
             int value = 0;
             if (!parseInt(trimmed(text[i].substr(1)), value) || value < 1) {
-                const char* what = key == 'w' ? "width" : key == 'h' ? "height" : "depth";
-                file.fault = "line " + std::to_string(i + 1) + ": " + quoted(text[i]) + ": the board's " + what +
-                             " is wrong (a whole number from 1 up)";
+                const std::string at = tr("line {1}: {2}: ", {std::to_string(i + 1), quoted(text[i])});
+                file.fault = at + (key == 'w'   ? tr("the board's width is wrong (a whole number from 1 up)")
+                                   : key == 'h' ? tr("the board's height is wrong (a whole number from 1 up)")
+                                                : tr("the board's depth is wrong (a whole number from 1 up)"));
                 return file;
             }
             (key == 'w' ? width : key == 'h' ? height : depth) = value;
@@ -200,14 +208,14 @@ SourceFile readKMahjongg(const std::vector<std::string>& text, const std::string
         for (int r = 0; r < height; ++r) {
             skipComments();
             if (i >= text.size()) {
-                file.fault =
-                    "the file ends in level " + std::to_string(z) + " before its " + std::to_string(height) + " lines";
+                file.fault = trn(static_cast<std::size_t>(height), "the file ends in level {2} before its {1} line",
+                                 "the file ends in level {2} before its {1} lines", {std::to_string(z)});
                 return file;
             }
             const std::string& line = text[i++];
             if (static_cast<int>(line.size()) > width) {
-                file.fault =
-                    "line " + std::to_string(i) + " is wider than the board's " + std::to_string(width) + " quarters";
+                file.fault = trn(static_cast<std::size_t>(width), "line {2} is wider than the board's {1} quarter",
+                                 "line {2} is wider than the board's {1} quarters", {std::to_string(i)});
                 return file;
             }
             for (int c = 0; c < static_cast<int>(line.size()); ++c)
@@ -227,8 +235,8 @@ bool gridPoint(const pugi::xml_node& node, const char* name, int& out, std::stri
     char* end = nullptr;
     const double v = a ? std::strtod(text.c_str(), &end) : 0;
     if (!a || text.empty() || *end != '\0' || std::abs(v) > 1000 || 2 * v != std::floor(2 * v)) {
-        fault = "<" + std::string(node.name()) + "> has " + (a ? "an unusable " : "no ") + name +
-                (a ? " " + quoted(text) : "") + " (whole or half tiles)";
+        fault = a ? tr("<{1}> has an unusable {2} {3} (whole or half tiles)", {node.name(), name, quoted(text)})
+                  : tr("<{1}> has no {2} (whole or half tiles)", {node.name(), name});
         return false;
     }
     out = static_cast<int>(2 * v) + 1;
@@ -242,7 +250,7 @@ bool layerOf(const pugi::xml_node& node, int inherited, int& layer, std::string&
     }
     int z = 0;
     if (!gridPoint(node, "z", z, fault) || (z - 1) % 2 != 0) {
-        if (fault.empty()) fault = "<" + std::string(node.name()) + "> has a z that is not a whole number";
+        if (fault.empty()) fault = tr("<{1}> has a z that is not a whole number", {node.name()});
         return false;
     }
     layer = (z - 1) / 2 + 1;
@@ -274,21 +282,21 @@ bool expand(const pugi::xml_node& node, int layer, SourceLayout& out, std::strin
             !gridPoint(node, "top", y0, fault) || !gridPoint(node, "bottom", y1, fault))
             return false;
     } else {
-        fault = "unknown element <" + kind + ">";
+        fault = tr("unknown element <{1}>", {kind});
         return false;
     }
     if (x1 < x0 || y1 < y0 || (x1 - x0) % 2 || (y1 - y0) % 2) {
-        fault = "<" + kind + "> does not span whole tiles from its first to its last";
+        fault = tr("<{1}> does not span whole tiles from its first to its last", {kind});
         return false;
     }
     if (layer < 1 || layer > 7) {
-        fault = "<" + kind + "> lies on layer " + std::to_string(layer) + ", out of the game's layers 1 to 7";
+        fault = tr("<{1}> lies on layer {2}, out of the game's layers 1 to 7", {kind, std::to_string(layer)});
         return false;
     }
     for (int x = x0; x <= x1; x += 2)
         for (int y = y0; y <= y1; y += 2) {
             if (out.tiles.size() + 1 >= expandLimit) {
-                fault = "more than the game's " + std::to_string(expandLimit - 1) + " tiles";
+                fault = tr("more than the game's {1} tiles", {std::to_string(expandLimit - 1)});
                 return false;
             }
             out.tiles.push_back({layer, x, y});
@@ -302,7 +310,7 @@ SourceFile readXml(const std::string& text) {
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
         file.fault =
-            std::string("not well-formed XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+            tr("not well-formed XML: {1} at byte {2}", {parsed.description(), std::to_string(parsed.offset)});
         return file;
     }
     for (const pugi::xpath_node& m : doc.select_nodes("//map")) {
@@ -324,7 +332,7 @@ SourceFile readXml(const std::string& text) {
         if (!layout.fault.empty()) layout.tiles.clear();
         file.layouts.push_back(std::move(layout));
     }
-    if (file.layouts.empty()) file.fault = "an XML file without any <map>";
+    if (file.layouts.empty()) file.fault = tr("an XML file without any <map>");
     return file;
 }
 
@@ -356,11 +364,11 @@ SourceFile parseSource(const std::string& bytes) {
         while (first < all.size() && trimmed(all[first]).empty()) ++first;
         const std::string version = trimmed(all[first]).substr(18);
         if (version != "1.0" && version != "1.1")
-            return {"kmahjongg", {}, "KMahjongg layout version " + quoted(version) + " is not known (1.0 and 1.1 are)"};
+            return {"kmahjongg", {}, tr("KMahjongg layout version {1} is not known (1.0 and 1.1 are)", {quoted(version)})};
         return readKMahjongg(all, version, first + 1);
     }
     if (!start.empty() && start[0] == '<') return readXml(text);
-    if (!looksLikeText(all)) return {"", {}, "not a layout file of a known format"};
+    if (!looksLikeText(all)) return {"", {}, tr("not a layout file of a known format")};
     SourceLayout layout;
     readText(all, layout);
     if (!layout.fault.empty()) return {"text", {}, layout.fault};

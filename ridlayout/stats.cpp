@@ -23,6 +23,7 @@
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
 #include "ridlayout/placed.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -293,16 +294,16 @@ Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const Difficu
 std::string ownDealStanding(double lower, double same) {
     const auto pct = [](double share) {
         char text[16];
-        std::snprintf(text, sizeof text, "%.0f%%", share * 100);
-        return std::string(text);
+        std::snprintf(text, sizeof text, "%.0f", share * 100);
+        return tr("{1}%", {text});
     };
-    if (same >= 1) return "the same as every deal";
-    if (lower >= 1) return "more than every deal";
-    if (same <= 0 && lower <= 0) return "less than every deal";
-    if (same <= 0) return "more than " + pct(lower) + " of the deals";
-    if (lower <= 0) return "the same as " + pct(same) + " of the deals, less than the rest";
-    if (lower + same >= 1) return "more than " + pct(lower) + " of the deals, the same as the rest";
-    return "more than " + pct(lower) + " of the deals, the same as " + pct(same) + ", less than the rest";
+    if (same >= 1) return tr("the same as every deal");
+    if (lower >= 1) return tr("more than every deal");
+    if (same <= 0 && lower <= 0) return tr("less than every deal");
+    if (same <= 0) return tr("more than {1} of the deals", {pct(lower)});
+    if (lower <= 0) return tr("the same as {1} of the deals, less than the rest", {pct(same)});
+    if (lower + same >= 1) return tr("more than {1} of the deals, the same as the rest", {pct(lower)});
+    return tr("more than {1} of the deals, the same as {2}, less than the rest", {pct(lower), pct(same)});
 }
 
 }  // namespace ridlayout

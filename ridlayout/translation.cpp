@@ -68,6 +68,25 @@ const Catalogue& czech() {
     return catalogue;
 }
 
+std::string substitutedFrom(std::string_view text, const std::string_view* args, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}') {
+            const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+            if (n < count) {
+                out += args[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Czech's forms: 1; 2 to 4; 0 and 5 up, as the catalogue's Plural-Forms says.
+std::size_t czechForm(std::size_t n) { return n == 1 ? 0 : n >= 2 && n <= 4 ? 1 : 2; }
+
 }  // namespace
 
 Language usersLanguage() { return platform::userLanguage() == "cs" ? Language::czech : Language::english; }
@@ -83,23 +102,30 @@ std::string tr(std::string_view english) {
 }
 
 std::string substituted(std::string_view text, std::initializer_list<std::string_view> args) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}') {
-            const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return substitutedFrom(text, args.begin(), args.size());
 }
 
 std::string tr(std::string_view english, std::initializer_list<std::string_view> args) {
     return substituted(tr(english), args);
+}
+
+std::string trn(std::size_t n, std::string_view one, std::string_view many,
+                std::initializer_list<std::string_view> args) {
+    std::string_view text = n == 1 ? one : many;
+    std::string key;
+    if (inUse == Language::czech) {
+        key.append(one).append(1, '\0').append(many);
+        std::string_view forms = czech().find(key);
+        for (std::size_t form = czechForm(n); !forms.empty() && form > 0; --form) {
+            const std::size_t end = forms.find('\0');
+            forms = end == std::string_view::npos ? std::string_view() : forms.substr(end + 1);
+        }
+        if (const std::string_view chosen = forms.substr(0, forms.find('\0')); !chosen.empty()) text = chosen;
+    }
+    const std::string count = std::to_string(n);
+    std::vector<std::string_view> all = {count};
+    all.insert(all.end(), args.begin(), args.end());
+    return substitutedFrom(text, all.data(), all.size());
 }
 
 std::vector<std::pair<std::string, std::string>> czechCatalogue() {

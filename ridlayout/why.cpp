@@ -10,6 +10,7 @@
 #include "analysis/solver.h"
 #include "board/board.h"
 #include "ridlayout/placed.h"
+#include "ridlayout/translation.h"
 
 namespace ridlayout {
 
@@ -79,7 +80,7 @@ Tile shifted(Tile t, Shift shift) {
 std::string listed(const std::vector<std::string>& names) {
     std::string s;
     for (std::size_t k = 0; k < names.size(); ++k)
-        s += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+        s += (k == 0 ? std::string() : k + 1 == names.size() ? tr(" and ") : std::string(", ")) + names[k];
     return s;
 }
 
@@ -127,14 +128,14 @@ private:
         std::vector<std::size_t> chain = {bottom};
         while (above.count(chain.back())) chain.push_back(above[chain.back()]);
         std::reverse(chain.begin(), chain.end());
-        std::string line = "a pile of " + std::to_string(chain.size()) + ", ";
-        for (std::size_t k = 0; k < chain.size(); ++k) line += (k ? " on " : "") + name(chain[k]);
+        std::string pile;
+        for (std::size_t k = 0; k < chain.size(); ++k) pile += (k ? tr(" on ") : std::string()) + name(chain[k]);
         const std::size_t others = now_.left().size() - chain.size();
-        line += ": no two tiles of a pile are ever free together, so each needs a partner from elsewhere, and ";
-        line += others == 0   ? std::string("no other tile is left")
-                : others == 1 ? std::string("only 1 other tile is left")
-                              : "only " + std::to_string(others) + " other tiles are left";
-        out.push_back(line);
+        const std::string left = others == 0 ? tr("no other tile is left")
+                                             : trn(others, "only {1} other tile is left", "only {1} other tiles are left");
+        out.push_back(tr("a pile of {1}, {2}: no two tiles of a pile are ever free together, so each needs a partner "
+                         "from elsewhere, and {3}",
+                         {std::to_string(chain.size()), pile, left}));
     }
 
     // The one free tile first, then the tiles held from both sides, then
@@ -144,15 +145,16 @@ private:
         for (std::size_t i : now_.left())
             if (now_.isFree(i)) freeOnes.push_back(i);
         if (freeOnes.empty())
-            out.push_back("no tile is free");
+            out.push_back(tr("no tile is free"));
         else if (freeOnes.size() == 1)
-            out.push_back("only " + name(freeOnes[0]) + " is free, and a tile is taken only with another free one");
+            out.push_back(tr("only {1} is free, and a tile is taken only with another free one", {name(freeOnes[0])}));
         for (std::size_t i : now_.left())
             if (!now_.covered(i) && now_.held(i))
-                out.push_back(name(i) + " is held between " + names(now_.leftOf(i)) + " on its left and " +
-                              names(now_.rightOf(i)) + " on its right");
+                out.push_back(tr("{1} is held between {2} on its left and {3} on its right",
+                                 {name(i), names(now_.leftOf(i)), names(now_.rightOf(i))}));
         for (std::size_t i : now_.left())
-            if (const auto under = now_.under(i); !under.empty()) out.push_back(name(i) + " lies on " + names(under));
+            if (const auto under = now_.under(i); !under.empty())
+                out.push_back(tr("{1} lies on {2}", {name(i), names(under)}));
     }
 
     // What held, at the start, the tiles that are free at the end: taking
@@ -161,10 +163,10 @@ private:
         for (std::size_t i : now_.left()) {
             if (!now_.isFree(i) || start_.isFree(i)) continue;
             if (const auto on = start_.onIt(i); !on.empty())
-                out.push_back("at the start " + name(i) + " lay under " + names(on));
+                out.push_back(tr("at the start {1} lay under {2}", {name(i), names(on)}));
             else
-                out.push_back("at the start " + name(i) + " was held between " + names(start_.leftOf(i)) + " and " +
-                              names(start_.rightOf(i)));
+                out.push_back(tr("at the start {1} was held between {2} and {3}",
+                                 {name(i), names(start_.leftOf(i)), names(start_.rightOf(i))}));
         }
     }
 
@@ -241,32 +243,40 @@ Knot findKnot(const std::vector<Tile>& tiles, Shift shift) {
 
 std::vector<std::string> explain(const Knot& knot) {
     switch (knot.verdict) {
-        case Knot::Verdict::clearable: return {"can be cleared in pairs of free tiles"};
+        case Knot::Verdict::clearable: return {tr("can be cleared in pairs of free tiles")};
         case Knot::Verdict::odd:
-            return {"cannot be cleared: " + std::to_string(knot.tiles) +
-                    " tiles, an odd number, so one is always left over"};
+            return {trn(knot.tiles, "cannot be cleared: {1} tile, an odd number, so one is always left over",
+                        "cannot be cleared: {1} tiles, an odd number, so one is always left over")};
         case Knot::Verdict::gaveUp:
-            return {"the search gave up before it found an order of removal or proved there is none"};
+            return {tr("the search gave up before it found an order of removal or proved there is none")};
         case Knot::Verdict::stuck: break;
     }
     const bool whole = knot.left.size() == knot.tiles;
-    const std::string of = std::to_string(knot.left.size()) + " of its " + std::to_string(knot.tiles) + " tiles";
+    // Czech says how many are left with the count, so the forms go by it.
+    const std::string all = std::to_string(knot.tiles);
+    const std::size_t left = knot.left.size();
     std::vector<std::string> out = {
-        "cannot be cleared in pairs of free tiles; " +
-        (knot.pile ? (whole ? std::string("as it stands") : "once it is down to " + of) +
-                         ", a pile needs more partners than there are"
-         : whole   ? std::string("not one pair can be taken")
-                   : "at best " + of + " are left")};
+        knot.pile ? (whole ? tr("cannot be cleared in pairs of free tiles; as it stands, a pile needs more partners "
+                                "than there are")
+                           : trn(left,
+                                 "cannot be cleared in pairs of free tiles; once it is down to {1} of its {2} tiles, "
+                                 "a pile needs more partners than there are",
+                                 "cannot be cleared in pairs of free tiles; once it is down to {1} of its {2} tiles, "
+                                 "a pile needs more partners than there are",
+                                 {all}))
+        : whole   ? tr("cannot be cleared in pairs of free tiles; not one pair can be taken")
+                  : trn(left, "cannot be cleared in pairs of free tiles; at best {1} of its {2} tiles are left",
+                        "cannot be cleared in pairs of free tiles; at best {1} of its {2} tiles are left", {all})};
     constexpr std::size_t shown = 12;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < knot.left.size() && k < shown; ++k) names.push_back(named(knot.left[k]));
-    std::string line = "left (layer column row): ";
-    for (std::size_t k = 0; k < names.size(); ++k) line += (k ? ", " : "") + names[k];
-    if (knot.left.size() > shown) line += " and " + std::to_string(knot.left.size() - shown) + " more";
-    out.push_back(line);
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k) list += (k ? ", " : "") + names[k];
+    if (knot.left.size() > shown) list += trn(knot.left.size() - shown, " and {1} more", " and {1} more");
+    out.push_back(tr("left (layer column row): {1}", {list}));
     for (std::size_t k = 0; k < knot.causes.size() && k < shown; ++k) out.push_back(knot.causes[k]);
     if (knot.causes.size() > shown)
-        out.push_back("and " + std::to_string(knot.causes.size() - shown) + " more like these");
+        out.push_back(trn(knot.causes.size() - shown, "and {1} more like these", "and {1} more like these"));
     return out;
 }
 

@@ -48,14 +48,20 @@ std::string asSeen(const std::string& path) {
 
 namespace {
 
+// locale: LC_ALL for the run, the language then the user's; empty: English
+// asked for, as the tests expect it whatever the machine's language.
 Outcome spawn(const std::vector<std::string>& args, const std::string* input, bool unprivileged,
-              const std::string& faults = {}, const std::string& exe = binary(), const std::string& cwd = {}) {
+              const std::string& faults = {}, const std::string& exe = binary(), const std::string& cwd = {},
+              const std::string& locale = {}) {
     std::vector<std::string> argv;
     if (!cwd.empty()) argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", cwd};
     if (unprivileged && geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     if (!faults.empty()) argv.insert(argv.end(), {"env", "RIDTOOL_FAULTS=" + faults});
+    if (!locale.empty()) argv.insert(argv.end(), {"env", "LC_ALL=" + locale});
     if (const char* runner = std::getenv("RIDTOOL_RUNNER"); runner && *runner && underWindows()) argv.push_back(runner);
     argv.push_back(exe);
+    if (locale.empty() && std::find(args.begin(), args.end(), "--lang") == args.end())
+        argv.insert(argv.end(), {"--lang", "en"});
     for (const std::string& a : args) argv.push_back(asSeen(a));
     Folder capture;
     const std::string out = capture.path("out"), err = capture.path("err");
@@ -104,10 +110,16 @@ Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& a
     return spawn(args, nullptr, false, plan);
 }
 
+Outcome runInLocale(const std::string& locale, const std::vector<std::string>& args) {
+    return spawn(args, nullptr, false, {}, binary(), {}, locale);
+}
+
+// Explorer's start is the files alone, without --lang: English then comes
+// from the environment.
 Outcome runCopy(const std::string& folder, const std::string& cwd, const std::vector<std::string>& args) {
     const fs::path copy = fs::path(folder) / fs::path(binary()).filename();
     fs::copy_file(binary(), copy, fs::copy_options::overwrite_existing);
-    return spawn(args, nullptr, false, {}, copy.string(), cwd);
+    return spawn(args, nullptr, false, {}, copy.string(), cwd, "C.UTF-8");
 }
 
 // Wine's prefix belongs to the user who made it: root's cannot be run as nobody.

@@ -27,7 +27,12 @@ bool canRunUnprivileged();
 // system (RIDTOOL_FAULTS: "log:FILE", "N:CODE").
 Outcome runWithFaults(const std::string& plan, const std::vector<std::string>& args);
 
-// A copy of the executable put in `folder`, run from the folder `cwd`.
+// The runs above ask for English (--lang en) unless the arguments name a
+// language; this one leaves the language to LC_ALL, which it sets.
+Outcome runInLocale(const std::string& locale, const std::vector<std::string>& args);
+
+// A copy of the executable put in `folder`, run from the folder `cwd`, in
+// English from the environment (Explorer's start gives no --lang).
 Outcome runCopy(const std::string& folder, const std::string& cwd, const std::vector<std::string>& args);
 
 // An absolute path as the executable under test sees it.
