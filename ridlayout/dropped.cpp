@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/os/console.h"
-#include "platform/os/dirsearch.h"
 #include "platform/os/os.h"
 #include "platform/os/paths.h"
 #include "ridlayout/commands.h"
@@ -25,14 +24,8 @@ bool isLayoutFileName(const std::string& path) { return platform::lowerAscii(pla
 // The files of a dropped folder that hold a layout, by name: other files
 // (pictures, notes) are none of the author's concern here.
 std::vector<std::string> layoutsIn(const std::string& folder) {
-    std::string base = folder;
-    if (!base.empty() && !platform::isPathDelimiter(base.back())) base += platform::pathSeparator();
-    std::vector<std::string> found;
-    for (const platform::FoundEntry& e : platform::findEntries(base + "*"))
-        if (!e.isFolder) found.push_back(base + e.name);
-    std::sort(found.begin(), found.end());
     std::vector<std::string> layouts;
-    for (const std::string& path : found) {
+    for (const std::string& path : filesIn(folder)) {
         try {
             const std::string bytes = readInput(path);
             if (bytes.rfind("manual=", 0) == 0 || !parseSource(bytes).format.empty()) layouts.push_back(path);

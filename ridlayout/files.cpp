@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/os/arguments.h"
 #include "platform/os/os.h"
 #include "platform/os/textfile.h"
 
@@ -20,6 +21,8 @@ bool exists(const std::string& path) { return platform::fileExists(path); }
 bool isFolder(const std::string& path) { return platform::isFolder(path); }
 
 bool nameTaken(const std::string& path) { return platform::nameTaken(path); }
+
+std::vector<std::string> filesIn(const std::string& folder) { return platform::filesIn(folder); }
 
 void makeFolders(const std::string& path) { platform::createFolders(path); }
 

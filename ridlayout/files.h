@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ridlayout {
 
@@ -22,6 +23,10 @@ bool isFolder(const std::string& path);
 // Whether anything bears the name, the last link not followed: a link that
 // leads nowhere bears it too. Throws platform::IoError likewise.
 bool nameTaken(const std::string& path);
+
+// The files of a folder, in the user's order of names, every name as it is
+// (on Windows through the wide calls); throws platform::IoError.
+std::vector<std::string> filesIn(const std::string& folder);
 
 // Creates the folder and those above it; throws platform::IoError when it cannot.
 void makeFolders(const std::string& path);

@@ -13,4 +13,8 @@ namespace platform {
 // it; one that matches nothing stays as it is. Elsewhere they are argv.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// The paths of the files (not the folders) in a folder, UTF-8, in the user's
+// order of names; throws IoError when the folder cannot be listed.
+std::vector<std::string> filesIn(const std::string& folder);
+
 }  // namespace platform

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/os/arguments.h"
+#include "platform/os/os.h"
 #include "platform/os/utf16_win32.h"
 #include "platform/os/wildcard.h"
+#include "platform/os/win32_calls.h"
 
 namespace platform {
 
@@ -52,6 +54,33 @@ void expandInto(std::vector<std::string>& out, const std::wstring& argument) {
 }
 
 }  // namespace
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::wstring base = toUtf16(folder);
+    if (!base.empty() && base.back() != L'\\' && base.back() != L'/' && base.back() != L':') base += L'\\';
+    WIN32_FIND_DATAW data{};
+    HANDLE search = win::call("FindFirstFile", INVALID_HANDLE_VALUE,
+                              [&] { return ::FindFirstFileW((base + L"*").c_str(), &data); });
+    std::vector<std::wstring> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return {};
+        throw IoError("cannot list " + folder + ": " + win::systemMessage(code));
+    }
+    for (;;) {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+        if (!win::call("FindNextFile", FALSE, [&] { return ::FindNextFileW(search, &data); })) {
+            const DWORD code = ::GetLastError();
+            ::FindClose(search);
+            if (code == ERROR_NO_MORE_FILES) break;
+            throw IoError("cannot list " + folder + ": " + win::systemMessage(code));
+        }
+    }
+    std::sort(names.begin(), names.end(), namedBefore);
+    std::vector<std::string> paths;
+    for (const std::wstring& name : names) paths.push_back(toUtf8(base + name));
+    return paths;
+}
 
 // The shell of Windows hands the program its command line whole, wildcards
 // and all, and the C run-time reads it only in the ANSI code page.

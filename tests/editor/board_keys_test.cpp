@@ -25,8 +25,6 @@ public:
     gui::TColor stripeOfTile255() const { return pixel(2 * 2 + 4 * 13 + 3 + 6, 4 * 13 - 2 * 2 + 3 + 6); }
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 }  // namespace
 
 TEST_F(BoardKeysTest, AStackedPairIsHatchedUntilTheBoardChanges) {
@@ -37,9 +35,10 @@ TEST_F(BoardKeysTest, AStackedPairIsHatchedUntilTheBoardChanges) {
     key('P');
     EXPECT_EQ(platform::randSeed, seed) << "a save after the key deals as one without it";
     ASSERT_EQ(gui::headless().messages.size(), 1u);
-    EXPECT_EQ(lastMessage().title, "Proč rozložení nelze dohrát");
-    EXPECT_TRUE(contains(lastMessage().text, "2 5 5")) << lastMessage().text;
-    EXPECT_TRUE(contains(lastMessage().text, "1 5 5")) << lastMessage().text;
+    EXPECT_EQ(lastMessage().title, "Proč rozložení nejde dohrát");
+    EXPECT_TRUE(lastMessage().text.starts_with("nejde dohrát po dvojicích volných kamenů; nejde vzít ani jednu dvojici\n"
+                                               "zbude (vrstva sloupec řádek): 2 5 5, 1 5 5\n"))
+        << lastMessage().text;
     EXPECT_EQ(stripeOfTile255(), layer2);
     EXPECT_EQ(tiles(board()), (std::vector<Tile>{{1, 5, 5}, {2, 5, 5}}));
 
@@ -62,15 +61,14 @@ TEST_F(BoardKeysTest, AnOddCountAndAClearableBoardAreSaidSo) {
     lay({{1, 2, 2}, {1, 4, 2}, {1, 6, 2}});
     key('P');
     ASSERT_EQ(gui::headless().messages.size(), 1u);
-    EXPECT_TRUE(contains(lastMessage().text, "3")) << lastMessage().text;
-    EXPECT_TRUE(contains(lastMessage().text, "lich")) << lastMessage().text;  // lichý: odd
+    EXPECT_EQ(lastMessage().text, "nejde dohrát: 3 kameny, lichý počet, takže jeden vždy zbude");
 
     ASSERT_NE(place(board(), 1, 8, 2), nullptr);
     selectLayer(1);
     const std::vector<gui::TColor> before = visible();
     key('P');
     ASSERT_EQ(gui::headless().messages.size(), 2u);
-    EXPECT_TRUE(contains(lastMessage().text, "lze dohrát")) << lastMessage().text;
+    EXPECT_EQ(lastMessage().text, "jde dohrát po dvojicích volných kamenů");
     EXPECT_TRUE(before == visible()) << "a clearable board hatches nothing";
 }
 

@@ -535,11 +535,11 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     session.clickAt(cx2, cy - 4);
     x.run("xdotool windowfocus --sync " + session.window);
     x.run("xdotool key p");
-    const std::string box = session.waitFor("Pro.* nelze dohr.*t");
+    const std::string box = session.waitFor("Pro.* nejde dohr.*t");
     ASSERT_FALSE(box.empty()) << "no box for the why key";
     x.run("xdotool windowfocus --sync " + box);
     x.run("xdotool key Return");
-    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Pro.* nelze dohr.*t$'").empty(); ++i) pause(100);
+    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Pro.* nejde dohr.*t$'").empty(); ++i) pause(100);
 
     form.pointerMove(cx1, cy);
     form.pointerDown(cx1, cy, gui::TMouseButton::mbLeft);

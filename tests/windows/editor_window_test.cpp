@@ -578,7 +578,7 @@ TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     pause(500);
     run({"xdotool", "windowfocus", "--sync", editor.window});
     run({"xdotool", "key", "--window", editor.window, "p"});
-    const std::string box = editor.waitForWindow("Pro.* nelze dohr.*t");
+    const std::string box = editor.waitForWindow("Pro.* nejde dohr.*t");
     run({"xdotool", "windowfocus", "--sync", box});
     run({"xdotool", "key", "--window", box, "Return"});
 
