@@ -10,6 +10,7 @@
 #include "analysis/search.h"
 #include "editor/Unit1.h"
 #include "platform/os/random.h"
+#include "ridlayout/shared.h"
 #include "ridlayout/stats.h"
 #include "ridlayout/translation.h"
 #include "ridlayout/why.h"
@@ -117,4 +118,27 @@ void TForm1::drawHatching() {
     c.Pen.Mode = gui::pmNotXor;
 }
 
-void TForm1::rateBoard() {}
+// The figures of the authors' stats, as the game deals the board, on one
+// core: a 144-tile board takes under a second.
+void TForm1::rateBoard() {
+    const InCzech czech;
+    const std::vector<HatchedTile> positions = boardPositions();
+    std::vector<ridlayout::PlacedTile> tiles;
+    for (const HatchedTile& p : positions) tiles.push_back({p.layer, p.x, p.y, 0});
+    std::vector<std::string> lines = {ridlayout::tiles(tiles.size())};
+    if (tiles.size() < 2 || tiles.size() > maxTiles) {
+        lines.push_back(ridlayout::tr("a tile count the game does not take"));
+    } else {
+        // Deals of their own, from their own seed: the editor's generator goes on as if unasked.
+        const std::uint32_t seed = platform::randSeed;
+        ridlayout::DifficultyOptions options;
+        options.threads = 1;
+        const ridlayout::StatsReport report = ridlayout::statsReport(tiles, options);
+        platform::randSeed = seed;
+        lines.insert(lines.end(), report.lines.begin(), report.lines.end());
+        if (report.dealt)
+            lines.push_back(ridlayout::tr("A random player is not a person: compare layouts by it, "
+                                          "do not read it as a player's chance."));
+    }
+    gui::backend().showMessage(ridlayout::tr("How hard the board plays"), joined(lines));
+}

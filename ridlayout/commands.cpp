@@ -249,21 +249,6 @@ int showLayout(const std::string& file, const std::string& png, bool order, bool
 
 namespace {
 
-// A Czech reader writes a decimal comma.
-std::string fixed(double value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    if (languageInUse() == Language::czech) std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-std::string percent(double share) { return tr("{1}%", {fixed(share * 100, 1)}); }
-
-std::string figure(const std::string& what, const Percentile& p) {
-    return tr("{1} {2} (95% range {3} to {4})", {what, percent(p.value), percent(p.low), percent(p.high)});
-}
-
 // What `why` tells of one layout, its positions within the game's limits.
 bool explainOne(const std::string& label, const std::vector<Tile>& tiles, Shift shift = {}) {
     const Knot knot = findKnot(tiles, shift);
@@ -320,32 +305,10 @@ int layoutStats(const std::vector<std::string>& files, const StatsOptions& optio
             continue;
         }
         if (f > 0) say("");
-        int perLayer[layerCount + 1] = {};
-        for (const PlacedTile& t : mjo.tiles) ++perLayer[t.layer];
-        std::string layers;
-        for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
         say(shown(labelOf(file)) + ": " + tiles(mjo.tiles.size()));
-        say(tr("tiles per layer (1 to 7): {1}", {layers}));
-        say(tr("free at the start: {1}", {std::to_string(freeAtStart(mjo.tiles))}));
-        const Difficulty d = measureDifficulty(mjo.tiles, {options.deals, options.plays, options.seed, 0});
-        if (!d.dealt) {
-            const Knot knot = findKnot(positionsOf(mjo.tiles));
-            say(tr("cleared by random play: no figure, the game cannot deal it: the board {1}",
-                   {shown(knotInOneLine(knot))}));
-            all = false;
-            continue;
-        }
-        const std::string plays = trn(static_cast<std::size_t>(d.plays), "{1} play", "{1} plays");
-        say(trn(static_cast<std::size_t>(d.deals),
-                "cleared by random play, over {1} deal of {2} each as the game deals them (seed {3}):",
-                "cleared by random play, over {1} deals of {2} each as the game deals them (seed {3}):",
-                {plays, std::to_string(options.seed)}));
-        say("  " + figure(tr("median"), d.median));
-        say("  " + figure(tr("10th percentile"), d.p10));
-        say("  " + figure(tr("90th percentile"), d.p90));
-        say("  " + tr("one deal's share is measured to within {1} points (95%)", {fixed(d.playMargin * 100, 1)}));
-        if (d.own)
-            say("  " + tr("this file's deal: {1}, {2}", {percent(*d.own), ownDealStanding(d.ownLower, d.ownSame)}));
+        const StatsReport report = statsReport(mjo.tiles, {options.deals, options.plays, options.seed, 0});
+        for (const std::string& line : report.lines) say(shown(line));
+        all = report.dealt && all;
     }
     return all ? 0 : 1;
 }

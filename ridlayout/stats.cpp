@@ -23,7 +23,9 @@
 #include "platform/os/random.h"
 #include "ridlayout/check.h"
 #include "ridlayout/placed.h"
+#include "ridlayout/shared.h"
 #include "ridlayout/translation.h"
+#include "ridlayout/why.h"
 
 namespace ridlayout {
 
@@ -304,6 +306,56 @@ std::string ownDealStanding(double lower, double same) {
     if (lower <= 0) return tr("the same as {1} of the deals, less than the rest", {pct(same)});
     if (lower + same >= 1) return tr("more than {1} of the deals, the same as the rest", {pct(lower)});
     return tr("more than {1} of the deals, the same as {2}, less than the rest", {pct(lower), pct(same)});
+}
+
+
+namespace {
+
+// A Czech reader writes a decimal comma.
+std::string fixed(double value, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (languageInUse() == Language::czech) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string percent(double share) { return tr("{1}%", {fixed(share * 100, 1)}); }
+
+std::string figure(const std::string& what, const Percentile& p) {
+    return tr("{1} {2} (95% range {3} to {4})", {what, percent(p.value), percent(p.low), percent(p.high)});
+}
+
+}  // namespace
+
+StatsReport statsReport(const std::vector<PlacedTile>& tiles, const DifficultyOptions& options) {
+    StatsReport report;
+    std::vector<std::string>& out = report.lines;
+    int perLayer[layerCount + 1] = {};
+    for (const PlacedTile& t : tiles) ++perLayer[t.layer];
+    std::string layers;
+    for (int l = 1; l <= layerCount; ++l) layers += (l > 1 ? " " : "") + std::to_string(perLayer[l]);
+    out.push_back(tr("tiles per layer (1 to 7): {1}", {layers}));
+    out.push_back(tr("free at the start: {1}", {std::to_string(freeAtStart(tiles))}));
+    const Difficulty d = measureDifficulty(tiles, options);
+    report.dealt = d.dealt;
+    if (!d.dealt) {
+        const Knot knot = findKnot(positionsOf(tiles));
+        out.push_back(tr("cleared by random play: no figure, the game cannot deal it: the board {1}", {knotInOneLine(knot)}));
+        return report;
+    }
+    const std::string plays = trn(static_cast<std::size_t>(d.plays), "{1} play", "{1} plays");
+    out.push_back(trn(static_cast<std::size_t>(d.deals),
+                      "cleared by random play, over {1} deal of {2} each as the game deals them (seed {3}):",
+                      "cleared by random play, over {1} deals of {2} each as the game deals them (seed {3}):",
+                      {plays, std::to_string(options.seed)}));
+    out.push_back("  " + figure(tr("median"), d.median));
+    out.push_back("  " + figure(tr("10th percentile"), d.p10));
+    out.push_back("  " + figure(tr("90th percentile"), d.p90));
+    out.push_back("  " + tr("one deal's share is measured to within {1} points (95%)", {fixed(d.playMargin * 100, 1)}));
+    if (d.own)
+        out.push_back("  " + tr("this file's deal: {1}, {2}", {percent(*d.own), ownDealStanding(d.ownLower, d.ownSame)}));
+    return report;
 }
 
 }  // namespace ridlayout

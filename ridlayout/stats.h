@@ -64,6 +64,15 @@ struct DifficultyOptions {
 // once with `seed`, and plays each deal `plays` times at random.
 Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const DifficultyOptions& options);
 
+// What stats tells of a layout after its name and tile count, a line each
+// in the language in use: tiles per layer, free tiles, how random play
+// clears its deals; or, when it cannot be dealt, why. `dealt` says which.
+struct StatsReport {
+    std::vector<std::string> lines;
+    bool dealt = false;
+};
+StatsReport statsReport(const std::vector<PlacedTile>& tiles, const DifficultyOptions& options);
+
 // The q-quantile of the values and its 95% range.
 Percentile percentileOf(std::vector<double> values, double q);
 

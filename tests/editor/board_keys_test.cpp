@@ -2,6 +2,9 @@
 // tiles hatched; N how hard it plays. Headless, with the messages they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/os/random.h"
@@ -84,4 +87,60 @@ TEST_F(BoardKeysTest, DoNothingWhileAButtonIsHeldOrInTheGenerator) {
     key('P');
     key('N');
     EXPECT_TRUE(gui::headless().messages.empty());
+}
+
+TEST_F(BoardKeysTest, HowHardABoardPlaysIsToldWithTheFiguresOfStats) {
+    // Every deal of two tiles side by side clears.
+    lay({{1, 2, 2}, {1, 4, 2}});
+    const std::vector<gui::TColor> before = visible();
+    const std::uint32_t seed = platform::randSeed;
+    key('N');
+    EXPECT_EQ(platform::randSeed, seed);
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().title, "Jak těžké je rozložení");
+    EXPECT_EQ(lastMessage().text,
+              "2 kameny\n"
+              "kameny ve vrstvách (1 až 7): 2 0 0 0 0 0 0\n"
+              "volné na začátku: 2\n"
+              "dohráno náhodnou hrou: 50 rozdání, jak je rozdává hra, každé zahrané 200krát (semínko 1):\n"
+              "  medián 100,0 % (rozsah 95 %: 100,0 % až 100,0 %)\n"
+              "  10. percentil 100,0 % (rozsah 95 %: 100,0 % až 100,0 %)\n"
+              "  90. percentil 100,0 % (rozsah 95 %: 100,0 % až 100,0 %)\n"
+              "  podíl jednoho rozdání je změřen s přesností na 0,9 procentního bodu (95 %)\n"
+              "Náhodný hráč není člověk: podle těchto čísel rozložení porovnávejte, nečtěte je jako šanci hráče.");
+    EXPECT_TRUE(before == visible()) << "the key leaves the board as it was";
+
+    // A board that cannot be dealt says why.
+    ASSERT_NE(place(board(), 2, 2, 2), nullptr);
+    key('N');
+    ASSERT_EQ(gui::headless().messages.size(), 2u);
+    EXPECT_TRUE(lastMessage().text.ends_with("\nvolné na začátku: 2\n"
+                                             "dohráno náhodnou hrou: bez čísla, hra rozložení nedokáže rozdat: plochu "
+                                             "nejde dohrát: 3 kameny, lichý počet, takže jeden vždy zbude"))
+        << lastMessage().text;
+}
+
+// A real layout of 144 tiles: the figures of its deals, below every deal clearing.
+TEST_F(BoardKeysTest, HowHardARealLayoutPlays) {
+    std::ifstream in(std::string(RIDTOOL_LAYOUTS) + "/turtle.txt");
+    ASSERT_TRUE(in) << "no turtle.txt in " << RIDTOOL_LAYOUTS;
+    std::vector<Tile> layout;
+    int minColumn = 1000, minRow = 1000;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        int layer = 0, column = 0, row = 0;
+        if (line.empty() || line[0] == '#' || !(fields >> layer >> column >> row)) continue;
+        layout.emplace_back(layer, column, row);
+        minColumn = std::min(minColumn, column), minRow = std::min(minRow, row);
+    }
+    for (const auto& [layer, column, row] : layout)
+        ASSERT_NE(place(board(), layer, column - minColumn + 1, row - minRow + 1), nullptr);
+    selectLayer(1);
+    key('N');
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    const std::string& text = lastMessage().text;
+    EXPECT_TRUE(text.starts_with("144 kamenů\nkameny ve vrstvách (1 až 7): 87 36 16 4 1 0 0\n")) << text;
+    EXPECT_NE(text.find("\n  medián "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n  10. percentil 100,0 %"), std::string::npos) << "a figure, not every deal clearing: " << text;
+    EXPECT_TRUE(text.ends_with("nečtěte je jako šanci hráče.")) << text;
 }

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"stats", "{dir}pair.mjo", "--deals", "2", "--plays", "3"}, "en",
              "cleared by random play, over 2 deals of 3 plays each as the game deals them (seed 1):", false},
         Case{{"stats", "{dir}pair.mjo", "--deals", "2", "--plays", "3"}, "cs",
-             "vyklizeno náhodnou hrou: 2 rozdání, jaká dělá hra, každé zahrané 3krát (semínko 1):", true},
+             "dohráno náhodnou hrou: 2 rozdání, jak je rozdává hra, každé zahrané 3krát (semínko 1):", true},
         // A Czech reader's decimal comma and the space before the percent sign.
         Case{{"stats", "{dir}pair.mjo", "--deals", "2", "--plays", "3"}, "cs",
              "  90. percentil 100,0 % (rozsah 95 %: 100,0 % až 100,0 %)", true},
