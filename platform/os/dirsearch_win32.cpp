@@ -43,8 +43,11 @@ std::vector<FoundEntry> findEntries(const std::string& pathPattern, Unlistable u
                                   [&] { return ::FindFirstFileA(pathPattern.c_str(), &data); })};
     if (search.h == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
-        // No match, no such folder, or a file in its place.
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY) return {};
+        // No match, no such folder, or a file in its place (which some
+        // versions call a bad name).
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY ||
+            code == ERROR_INVALID_NAME)
+            return {};
         if (unlistable == Unlistable::empty && (code == ERROR_ACCESS_DENIED || code == ERROR_CANT_RESOLVE_FILENAME))
             return {};
         failToList(folder.empty() ? std::string(".") : folder, code);

@@ -75,7 +75,7 @@ const std::string towerEn =
     "elsewhere, and no other tile is left";
 const std::string towerCs =
     "nejde dohrát po dvojicích volných kamenů; nejde vzít ani jednu dvojici; zbude (vrstva sloupec řádek): 2 1 1, "
-    "1 1 1; hromádka 2 kamenů, 2 1 1 na 1 1 1: žádné dva kameny hromádky nejsou nikdy volné spolu, takže každý "
+    "1 1 1; hromádka z 2 kamenů (2 1 1 na 1 1 1): žádné dva kameny hromádky nejsou nikdy volné současně, takže každý "
     "potřebuje partnera odjinud, a žádný jiný kámen nezbývá";
 
 INSTANTIATE_TEST_SUITE_P(
