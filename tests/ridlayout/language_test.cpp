@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"check", "{dir}tower.txt"}, "en",
              "{dir}tower.txt: FAULTY: manual, the first 7 characters: expected \"manual=\", found \"1 1 1\\x0A2\"", true},
         Case{{"check", "{dir}tower.txt"}, "cs",
-             "{dir}tower.txt: VADNÝ: manual, prvních 7 znaků: očekáváno \"manual=\", nalezeno \"1 1 1\\x0A2\"", false},
+             "{dir}tower.txt: VADNÝ: manual, prvních 7 znaků: má být \"manual=\", je \"1 1 1\\x0A2\"", false},
         Case{{"why", "{dir}pair.mjo"}, "en", "{dir}pair.mjo: can be cleared in pairs of free tiles", true},
         Case{{"why", "{dir}pair.mjo"}, "cs", "{dir}pair.mjo: jde dohrát po dvojicích volných kamenů", false},
         Case{{"why", "{dir}tower.txt"}, "en", "  left (layer column row): 2 1 1, 1 1 1", false},
