@@ -520,7 +520,8 @@ TEST(EditorWindow, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
 }
 
 // P over a stacked pair: a box titled as the key's message, and once it is
-// closed the board shows the pair hatched, as the headless form draws it.
+// closed the board shows the pair hatched, as the headless form draws it;
+// N's box, closed, leaves it so.
 TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
     Session session;
@@ -540,6 +541,14 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     x.run("xdotool windowfocus --sync " + box);
     x.run("xdotool key Return");
     for (int i = 0; i < 50 && !x.run("xdotool search --name '^Pro.* nejde dohr.*t$'").empty(); ++i) pause(100);
+    // N, and its box closed too: the board stays as P left it.
+    x.run("xdotool windowfocus --sync " + session.window);
+    x.run("xdotool key n");
+    const std::string figures = session.waitFor("Jak t.*k.* je rozlo.*en.*");
+    ASSERT_FALSE(figures.empty()) << "no box for the difficulty key";
+    x.run("xdotool windowfocus --sync " + figures);
+    x.run("xdotool key Return");
+    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Jak t.*k.* je rozlo.*en.*$'").empty(); ++i) pause(100);
 
     form.pointerMove(cx1, cy);
     form.pointerDown(cx1, cy, gui::TMouseButton::mbLeft);

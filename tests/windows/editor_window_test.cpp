@@ -541,7 +541,8 @@ TEST(EditorUnderWine, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
 namespace {
 
 // P over a stacked pair: a message box of the key's title, and once it is
-// closed the window shows the pair hatched, as the headless form draws it.
+// closed the window shows the pair hatched, as the headless form draws it;
+// N's box, closed, leaves it so.
 TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     gui::setBackend(&gui::headless());
     TForm1 expected;
@@ -581,6 +582,13 @@ TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     const std::string box = editor.waitForWindow("Pro.* nejde dohr.*t");
     run({"xdotool", "windowfocus", "--sync", box});
     run({"xdotool", "key", "--window", box, "Return"});
+    // N, and its box closed too: the board stays as P left it.
+    pause(500);
+    run({"xdotool", "windowfocus", "--sync", editor.window});
+    run({"xdotool", "key", "--window", editor.window, "n"});
+    const std::string figures = editor.waitForWindow("Jak t.*k.* je rozlo.*en.*");
+    run({"xdotool", "windowfocus", "--sync", figures});
+    run({"xdotool", "key", "--window", figures, "Return"});
 
     const Geometry& g = editor.geometry;
     const int clientLeft = (g.width - expected.ClientWidth) / 2;
