@@ -73,10 +73,11 @@ SideSchedule::Answer SideSchedule::branch(const TileSet& present, std::vector<st
 // The tiles the last schedule puts where they are not free. A side that
 // holds a tile which must go after the tile would close a circle: with both
 // sides so the tile is never free (stuck), with one the other is forced (the
-// first forced tile is taken). Else the tile taken latest is open, the side
-// gone sooner in the schedule first: boards die at their end, where the tiles
-// at the foot wait for all the others, so the choices there fail soonest
-// (on the climbed boards this spares nine tenths of the schedules and more).
+// first forced tile is taken). Else the tile taken latest is open: boards
+// die at their end, where the tiles at the foot wait for all the others, so
+// the choices there fail soonest (on the climbed boards this spares nine
+// tenths of the schedules and more). The side with fewer tiles to wait for
+// is tried first, as the one that can be gone soonest in any order.
 SideSchedule::Choice SideSchedule::nextChoice(const TileSet& present) const {
     Choice c;
     present.forEach([&](int i) {
@@ -91,11 +92,18 @@ SideSchedule::Choice SideSchedule::nextChoice(const TileSet& present) const {
         } else if (canLeft != canRight) {
             if (c.kind != Choice::forced) c = {Choice::forced, i, canLeft ? left : right, {}};
         } else if (c.kind == Choice::none || (c.kind == Choice::open && at > pairOf_[ix(c.tile)])) {
-            bool leftFirst = lastLeft <= lastRight;
+            bool leftFirst = waitingBefore(left) <= waitingBefore(right);
             c = {Choice::open, i, leftFirst ? left : right, leftFirst ? right : left};
         }
     });
     return c;
+}
+
+// How many tiles must go before the side's tiles, counted for each.
+int SideSchedule::waitingBefore(const TileSet& side) const {
+    int n = 0;
+    side.forEach([&](int u) { n += ancestors_[ix(u)].count(); });
+    return n;
 }
 
 // Some tile of the side must go after tile i as the sides stand.

@@ -56,6 +56,7 @@ private:
     Answer branch(const TileSet& present, std::vector<std::pair<int, int>>& pairs);
     Choice nextChoice(const TileSet& present) const;
     bool mustFollow(int i, const TileSet& side) const;
+    int waitingBefore(const TileSet& side) const;
     bool schedule(const TileSet& present);
     bool order(const TileSet& present);
     void label(const TileSet& present);
