@@ -15,6 +15,7 @@
 // average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,11 +133,12 @@ GeneratorRun generatorRun(const Tiles& tiles) {
     std::string file = std::string(dir) + "/a.mjo";
     std::string text = layoutFileOf(tiles);
     std::ofstream(file) << text;
-    pid_t child = fork();
-    if (child == 0) {
-        execl(RIDTOOL_BINARY, RIDTOOL_BINARY, "generator", file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // Spawned, not forked: a forked child would be charged the memory and
+    // the time of a copy of this process until its exec.
+    std::string binary = RIDTOOL_BINARY, mode = "generator";
+    char* argv[] = {binary.data(), mode.data(), file.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
