@@ -7,11 +7,17 @@
 
 #include "analysis/pruning.h"
 #include "analysis/search.h"
+#include "analysis/sideschedule.h"
 
 namespace {
 
 // Tiles are ints in the search, the tables are indexed by size_t.
 constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+
+// The side choices' share of the budget, in schedules: far more than any
+// board met needs (they answer at the start or within a few hundred), and
+// few enough that a board they cannot answer loses little to them.
+constexpr std::int64_t sideScheduleShare = 20'000;
 
 // A position: the tiles left, the free ones among them, and the loose ones
 // among those (free, with every neighbour free or gone).
@@ -56,6 +62,7 @@ struct Solver {
     };
     std::vector<std::unique_ptr<Level>> levels;
     std::vector<std::pair<int, int>> path;  // the pair taken at each depth
+    std::size_t sideBytes = 0;              // what the side choices held
 
     Solver(TBoard& b, const SolverOptions& o) : board(b), options(o), tiles(tilesTopLayerFirst(b)) {}
 
@@ -405,7 +412,30 @@ struct Solver {
     std::size_t bytes() const {
         std::size_t n = tiles.size();
         std::size_t perTile = 6 * sizeof(TileSet) + sizeof(nearList[0]) + 4 * sizeof(onTopList[0]) + 8 * sizeof(int);
-        return sizeof(Solver) + dead.bytes() + levels.size() * (sizeof(Level) + n * sizeof(int)) + n * perTile;
+        return sizeof(Solver) + dead.bytes() + levels.size() * (sizeof(Level) + n * sizeof(int)) + n * perTile + sideBytes;
+    }
+
+    // True when the board is cleared from the start p; path then holds the
+    // pairs. The side choices first, within their share of the budget; the
+    // search over pairs with what is left when they have not answered.
+    bool clears(const Position& p) {
+        if (options.schedule && options.sides) {
+            SideSchedule sides(onTop, leftOf, rightOf);
+            std::vector<std::pair<int, int>> pairs;
+            SideSchedule::Answer answer = sides.decide(p.present, std::min(budget, sideScheduleShare), pairs);
+            stats.schedules = sides.schedules();
+            sideBytes = sides.bytes();
+            if (answer == SideSchedule::Answer::cleared) {
+                std::copy(pairs.begin(), pairs.end(), path.begin());
+                return true;
+            }
+            if (answer == SideSchedule::Answer::dead) {
+                report(SolverCut::sides, p);
+                return false;
+            }
+            budget -= stats.schedules;
+        }
+        return solve(p, 0);
     }
 
     // True when the board is cleared from p; path[depth..] then holds the pairs.
@@ -517,7 +547,7 @@ SearchResult solveExactly(TBoard& board, std::int64_t nodeBudget, SolverStats* s
     solver->budget = nodeBudget;
     solver->prepare();
     Position p = solver->start();
-    bool cleared = p.count % 2 == 0 && solver->solve(p, 0);
+    bool cleared = p.count % 2 == 0 && solver->clears(p);
     solver->stats.forgotten = solver->dead.forgotten();
     solver->stats.memoryBytes = solver->bytes();
     solver->stats.twinClasses = static_cast<int>(solver->twins.size());

@@ -28,12 +28,19 @@ struct SolverOptions {
     bool looseTokens = true;
     // A position that no order of pairs can schedule is dead (see scheduleDead).
     bool schedule = true;
+    // The board is first decided by the side each tile goes after (see
+    // SideSchedule), the exact form of the schedule bound; the search over
+    // pairs takes over when that has not answered within its share of the
+    // budget. Off with the schedule bound too, so that a walk without the
+    // bound goes through the positions.
+    bool sides = true;
     // Tiles that play alike count by how many are left (see findTwins).
     bool twins = true;
 };
 
 struct SolverStats {
-    std::int64_t nodes = 0;      // positions entered
+    std::int64_t schedules = 0;  // schedules tried by the side choices
+    std::int64_t nodes = 0;      // positions entered by the search over pairs
     std::int64_t remembered = 0; // children skipped as remembered dead
     std::int64_t asleep = 0;     // children skipped by the sleep sets
     std::int64_t stackCuts = 0;  // positions cut by the stack bound
@@ -45,7 +52,7 @@ struct SolverStats {
 };
 
 // Why a position is taken as dead without entering it.
-enum class SolverCut { remembered, asleep, stack, stuck, schedule };
+enum class SolverCut { remembered, asleep, stack, stuck, schedule, sides };
 // Called at each cut with the tiles that the position cut off still holds.
 using SolverWatcher = std::function<void(SolverCut, const std::vector<const TTile*>& remaining)>;
 
@@ -56,8 +63,9 @@ constexpr int solverCapacity = maxTiles;
 constexpr std::size_t defaultSolverMemorySlots = std::size_t{1} << 20;
 inline std::size_t solverMemorySlots = defaultSolverMemorySlots;
 
-// Answers found, unclearable, or gaveUp when more than nodeBudget positions
-// would be needed or the board holds more than solverCapacity tiles.
+// Answers found, unclearable, or gaveUp when more than nodeBudget schedules
+// and positions would be needed or the board holds more than solverCapacity
+// tiles.
 // removalOrder changes only on found; the tiles' search flags are not touched.
 SearchResult solveExactly(TBoard& board, std::int64_t nodeBudget, SolverStats* stats = nullptr,
                           const SolverOptions& options = {}, const SolverWatcher* watch = nullptr);

@@ -6,11 +6,16 @@
 // both stages and the solver's peak memory from seed 0, and the median and
 // slowest of ten searches (seeds 0 to 9; the slowest also shows the machine's
 // hiccups); the floor is the mean median on the real layouts, measured in the
-// same run. Then the peak memory of the tool itself on the hard boards. Then one benchmark per board of the older set: its time is one
+// same run; and the slowest board of each kind the solver answers, clearable
+// ones on which the first stage failed and unclearable ones, with the
+// schedules and positions the solver took. Then the peak memory and the
+// process CPU of the tool itself on the hard boards. Then one benchmark per
+// board of the older set: its time is one
 // whole search, its "nodes" counter the levels of the randomised search, on
 // average over the iterations (each with its own seed).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,19 +120,25 @@ std::vector<CorpusBoard> climbedCorpus() {
     return corpus;
 }
 
-// The peak resident memory of `ridtool generator` on the board, in KiB, and
-// whether the file was left as it was.
-std::pair<long, bool> generatorPeak(const Tiles& tiles) {
+// What `ridtool generator` took on the board as a process.
+struct GeneratorRun {
+    long peakKiB = -1;     // peak resident memory
+    double cpuMs = -1;     // user and system time
+    bool unchanged = false;  // the file was left as it was
+};
+
+GeneratorRun generatorRun(const Tiles& tiles) {
     char dir[] = "/tmp/ridtool-bench-XXXXXX";
-    if (!mkdtemp(dir)) return {-1, false};
+    if (!mkdtemp(dir)) return {};
     std::string file = std::string(dir) + "/a.mjo";
     std::string text = layoutFileOf(tiles);
     std::ofstream(file) << text;
-    pid_t child = fork();
-    if (child == 0) {
-        execl(RIDTOOL_BINARY, RIDTOOL_BINARY, "generator", file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // Spawned, not forked: a forked child would be charged the memory and
+    // the time of a copy of this process until its exec.
+    std::string binary = RIDTOOL_BINARY, mode = "generator";
+    char* argv[] = {binary.data(), mode.data(), file.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, binary.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
@@ -135,8 +146,28 @@ std::pair<long, bool> generatorPeak(const Tiles& tiles) {
     std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(file.c_str());
     rmdir(dir);
-    return {usage.ru_maxrss, after == text};
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime), after == text};
 }
+
+// The slowest board of a kind the solver answers, with its work.
+struct Slowest {
+    std::string name;
+    double us = 0;
+    std::int64_t schedules = 0, positions = 0;
+
+    void offer(const std::string& board, double time, const SolverStats& s) {
+        if (time <= us) return;
+        name = board;
+        us = time;
+        schedules = s.schedules;
+        positions = s.nodes;
+    }
+    void print(const char* kind) const {
+        std::printf("Slowest %s board: %s, median %.1f us; the solver tried %lld schedules and entered %lld positions\n", kind,
+                    name.empty() ? "none" : name.c_str(), us, static_cast<long long>(schedules), static_cast<long long>(positions));
+    }
+};
 
 const char* answerName(SearchResult r) {
     return r == SearchResult::found ? "found" : r == SearchResult::unclearable ? "unclearable" : "gave up";
@@ -150,12 +181,13 @@ bool corpusTable() {
     for (CorpusBoard& b : climbedCorpus()) corpus.push_back(std::move(b));
     std::printf("Corpus of %zu boards, built in %.1f s\n", corpus.size(),
                 std::chrono::duration<double>(Clock::now() - started).count());
-    std::printf("%-58s %5s %-12s %-5s %5s %8s %8s %9s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
-                "levels2", "mem KiB", "median us", "max us");
+    std::printf("%-58s %5s %-12s %-5s %5s %8s %6s %8s %9s %10s %10s\n", "board", "tiles", "answer", "right", "stage", "levels1",
+                "sched", "levels2", "mem KiB", "median us", "max us");
     double floorSum = 0;
     int floorCount = 0;
     double slowest = 0, slowestMax = 0;
     std::string slowestName;
+    Slowest clearableBySolver, unclearable;
     bool allRight = true;
     for (const CorpusBoard& board : corpus) {
         TBoard b;
@@ -206,10 +238,12 @@ bool corpusTable() {
         allRight = allRight && right;
         std::sort(times.begin(), times.end());
         double median = (times[4] + times[5]) / 2, worst = times.back();
-        std::printf("%-58s %5d %-12s %-5s %5d %8lld %8lld %9.1f %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
+        std::printf("%-58s %5d %-12s %-5s %5d %8lld %6lld %8lld %9.1f %10.1f %10.1f\n", board.family.c_str(), b.tileCount,
                     answerName(answer), right ? "yes" : "NO", first.stage, static_cast<long long>(first.nodes),
-                    static_cast<long long>(first.solver.nodes), static_cast<double>(first.solver.memoryBytes) / 1024, median,
-                    worst);
+                    static_cast<long long>(first.solver.schedules), static_cast<long long>(first.solver.nodes),
+                    static_cast<double>(first.solver.memoryBytes) / 1024, median, worst);
+        if (answer == SearchResult::unclearable) unclearable.offer(board.family, median, first.solver);
+        if (answer == SearchResult::found && first.stage == 2) clearableBySolver.offer(board.family, median, first.solver);
         if (board.family.rfind("real ", 0) == 0 && board.family.find(' ', 5) == std::string::npos) {
             floorSum += median;
             ++floorCount;
@@ -225,26 +259,34 @@ bool corpusTable() {
     std::printf("Slowest board: %s, median %.1f us (%.1fx the floor); slowest single search %.1f us; target 10000 us\n",
                 slowestName.c_str(), slowest, floor > 0 ? slowest / floor : 0.0, slowestMax);
     std::printf("Every board answered right: %s\n", allRight ? "yes" : "NO");
+    clearableBySolver.print("clearable (the first stage failed, the solver answered)");
+    unclearable.print("unclearable");
     // The whole tool as the game runs it, on the hard boards alone.
     long peak = 0;
     bool kept = true;
-    int unclearable = 0;
+    int unclearableFiles = 0;
+    std::pair<double, std::string> slowestCpu[2] = {{-1, ""}, {-1, ""}};  // clearable, unclearable
     for (const CorpusBoard& board : corpus) {
         if (board.family.rfind("hard ", 0) != 0 || board.family.find(' ', 5) != std::string::npos) continue;
         TBoard b;
         build(b, board.tiles);
         bool clearable = solveExactly(b, defaultSearchNodeBudget) == SearchResult::found;
-        auto [kib, unchanged] = generatorPeak(board.tiles);
-        peak = std::max(peak, kib);
+        GeneratorRun run = generatorRun(board.tiles);
+        peak = std::max(peak, run.peakKiB);
+        slowestCpu[clearable ? 0 : 1] = std::max(slowestCpu[clearable ? 0 : 1], std::pair{run.cpuMs, board.family});
         if (!clearable) {
-            ++unclearable;
-            kept = kept && unchanged;
+            ++unclearableFiles;
+            kept = kept && run.unchanged;
         }
     }
-    long floorPeak = generatorPeak(readCorpusLayout(corpusFiles(RIDTOOL_LAYOUTS).at(0).string())).first;
+    GeneratorRun floorRun = generatorRun(readCorpusLayout(corpusFiles(RIDTOOL_LAYOUTS).at(0).string()));
     std::printf("ridtool generator on the hard boards: peak resident memory %ld KiB (%ld KiB on a real layout, the floor); "
-                "%d unclearable files left as they were: %s\n\n",
-                peak, floorPeak, unclearable, kept ? "yes" : "NO");
+                "%d unclearable files left as they were: %s\n",
+                peak, floorRun.peakKiB, unclearableFiles, kept ? "yes" : "NO");
+    std::printf("ridtool generator's process CPU: slowest clearable %s %.1f ms, slowest unclearable %s %.1f ms "
+                "(%.1f ms on a real layout, the floor); target 10 ms\n\n",
+                slowestCpu[0].second.c_str(), slowestCpu[0].first, slowestCpu[1].second.c_str(), slowestCpu[1].first,
+                floorRun.cpuMs);
     allRight = allRight && kept;
     return allRight;
 }

@@ -40,7 +40,7 @@ std::vector<Fixture> fixtures() {
     for (const auto& f : corpusFiles(RIDTOOL_SEARCH_BOARDS))
         all.push_back({f.filename().string(), readCorpusLayout(f.string()), fixtureClearable(f.string())});
     for (const auto& f : corpusFiles(RIDTOOL_HARD_BOARDS))
-        all.push_back({"shared " + f.filename().string(), readCorpusLayout(f.string()), false});
+        all.push_back({"shared " + f.filename().string(), readCorpusLayout(f.string()), fixtureClearable(f.string())});
     return all;
 }
 
@@ -68,12 +68,6 @@ void expectAnswered(const Tiles& tiles, bool clearable) {
     }
 }
 
-Tiles tilesOf(const std::vector<const TTile*>& tiles) {
-    Tiles t;
-    for (const TTile* tile : tiles) t.emplace_back(tile->layer->number, tile->x, tile->y);
-    return t;
-}
-
 }  // namespace
 
 TEST(ClimbedBoards, AllAreThere) {
@@ -92,16 +86,38 @@ TEST_P(EachFixture, IsAnsweredRight) {
     ASSERT_LE(f.tiles.size(), 64u);
     EXPECT_EQ(bruteForce(f.tiles), f.clearable);
     expectAnswered(f.tiles, f.clearable);
-    // Each idea of the solver but the schedule bound off: the same answer.
-    // (Without the bound the walk takes up to 800 000 positions on these; the
-    // bound is judged by the brute force above.)
-    const SolverOptions offs[] = {{false, true, true, true, true, true}, {true, false, true, true, true, true},
-                                  {true, true, false, true, true, true}, {true, true, true, false, true, true},
-                                  {true, true, true, true, true, false}};
+    // The side choices answer them at the start, the search over pairs never
+    // runs; that search alone gives the same answer. With each of its ideas
+    // but the schedule bound off it never gives another, within 200 000
+    // positions: without one of them the shared clearable boards take more
+    // than the whole budget. (Without the bound the walk takes up to 800 000
+    // positions on these; the bound is judged by the brute force above.)
+    const SearchResult want = f.clearable ? SearchResult::found : SearchResult::unclearable;
+    const SearchResult wrong = f.clearable ? SearchResult::unclearable : SearchResult::found;
+    {
+        TBoard b;
+        build(b, f.tiles);
+        SolverStats stats;
+        solveExactly(b, defaultSearchNodeBudget, &stats);
+        EXPECT_GT(stats.schedules, 0);
+        EXPECT_EQ(stats.nodes, 0);
+        TBoard walked;
+        build(walked, f.tiles);
+        EXPECT_EQ(solveExactly(walked, defaultSearchNodeBudget, nullptr, {.sides = false}), want);
+    }
+    const SolverOptions offs[] = {{.ordering = false, .sides = false},
+                                  {.childLookup = false, .sides = false},
+                                  {.sleepSets = false, .sides = false},
+                                  {.looseTokens = false, .sides = false},
+                                  {.sides = false, .twins = false}};
     for (const SolverOptions& o : offs) {
         TBoard b;
         build(b, f.tiles);
-        EXPECT_EQ(solveExactly(b, defaultSearchNodeBudget, nullptr, o), f.clearable ? SearchResult::found : SearchResult::unclearable);
+        SearchResult r = solveExactly(b, 200'000, nullptr, o);
+        EXPECT_NE(r, wrong);
+        if (r == SearchResult::found) {
+            EXPECT_TRUE(replays(b));
+        }
     }
 }
 
@@ -139,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(ClimbedBoards, EachFixture, testing::ValuesIn(fixtures(
 
 TEST(ClimbedBoards, CutsOnPartsOfThemAreDead) {
     // Parts of the fixtures, their lowest 12 to 26 tiles, keep the narrow
-    // base that makes them hard: every position the solver cuts on them is
-    // shown dead by the brute force, and the answer is the brute force's.
+    // base that makes them hard: every position the solver cuts on them, with
+    // the side choices and searched over pairs, is shown dead by the brute
+    // force, and the answer is the brute force's.
     std::vector<std::string> wrong;
     std::map<SolverCut, int> seen;
     int unclearable = 0;
@@ -151,21 +168,31 @@ TEST(ClimbedBoards, CutsOnPartsOfThemAreDead) {
             Tiles t(byLayer.begin(), byLayer.begin() + static_cast<long>(keep));
             TBoard b;
             build(b, t);
+            // One brute force for the part: the dead sets it finds for one cut
+            // stay known for the next.
+            brute_force::Solver judge(brute_force::piecesOf(b));
+            std::map<const TTile*, int> piece;
+            for (const TLayer* l = b.firstLayer; l; l = l->above)
+                for (const TTile* tile = l->tiles; tile; tile = tile->next) piece.emplace(tile, static_cast<int>(piece.size()));
             SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
                 ++seen[cut];
-                if (bruteForce(tilesOf(left)))
+                std::uint64_t position = 0;
+                for (const TTile* tile : left) position |= std::uint64_t{1} << piece.at(tile);
+                if (judge.clearableFrom(position))
                     wrong.push_back(f.name + ": cut " + std::to_string(static_cast<int>(cut)) + " of " +
                                     std::to_string(left.size()) + " clearable tiles");
             };
-            bool truth = bruteForce(t);
+            bool truth = judge.clearable();
             unclearable += !truth;
-            EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, {}, &watch), truth ? SearchResult::found : SearchResult::unclearable)
-                << f.name << ", " << keep << " tiles";
+            for (const SolverOptions& options : {SolverOptions{}, SolverOptions{.sides = false}})
+                EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, options, &watch), truth ? SearchResult::found : SearchResult::unclearable)
+                    << f.name << ", " << keep << " tiles";
         }
     }
     EXPECT_EQ(wrong, std::vector<std::string>{});
     EXPECT_GT(unclearable, 20);
     EXPECT_GT(seen[SolverCut::schedule], 20);
+    EXPECT_GT(seen[SolverCut::sides], 20);
 }
 
 TEST(ClimbedBoards, TheGeneratorLeavesAnUnclearableFileAsItWas) {

@@ -2,6 +2,7 @@
 // and the hand-over from the randomised search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -43,17 +44,22 @@ Tiles smallBoard(std::uint32_t seed) {
     }
 }
 
+// The search over pairs runs only where the side choices leave a board, so
+// each of its ideas is switched off with the side choices off as well.
 const std::pair<const char*, SolverOptions> optionSets[] = {
     {"all", {}},
-    {"no ordering", {false, true, true, true, true, true}},
-    {"no child lookup", {true, false, true, true, true, true}},
-    {"no sleep sets", {true, true, false, true, true, true}},
-    {"no loose tokens", {true, true, true, false, true, true}},
-    {"no schedule bound", {true, true, true, true, false, true}},
-    {"no twins", {true, true, true, true, true, false}},
-    {"none", {false, false, false, false, false, false}},
+    {"search over pairs", {.sides = false}},
+    {"no ordering", {.ordering = false, .sides = false}},
+    {"no child lookup", {.childLookup = false, .sides = false}},
+    {"no sleep sets", {.sleepSets = false, .sides = false}},
+    {"no loose tokens", {.looseTokens = false, .sides = false}},
+    {"no schedule bound", {.schedule = false}},
+    {"no twins", {.sides = false, .twins = false}},
+    {"none",
+     {.ordering = false, .childLookup = false, .sleepSets = false, .looseTokens = false, .schedule = false, .sides = false,
+      .twins = false}},
 };
-const SolverOptions noIdeas = optionSets[7].second;
+const SolverOptions noIdeas = optionSets[8].second;
 
 }  // namespace
 
@@ -81,14 +87,13 @@ TEST(Solver, AgreesWithBruteForceOnSmallBoards) {
 
 TEST(Solver, EveryCutIsADeadPosition) {
     // Whatever the solver skips (remembered, asleep, too tall a stack, no free
-    // pair, no schedule) is shown dead by brute force; and each kind of cut
-    // happens. The schedule bound decides most of these boards at once, so
-    // they are searched without it too, for the other cuts to be met.
+    // pair, no schedule, no choice of sides) is shown dead by brute force; and
+    // each kind of cut happens. The side choices decide these boards at the
+    // start and the schedule bound most of what is left, so they are searched
+    // without the one and without both too, for the other cuts to be met.
     std::map<SolverCut, int> seen;
     std::vector<std::string> wrong;
-    SolverOptions noSchedule;
-    noSchedule.schedule = false;
-    for (const SolverOptions& options : {SolverOptions{}, noSchedule})
+    for (const SolverOptions& options : {SolverOptions{}, SolverOptions{.sides = false}, SolverOptions{.schedule = false}})
         for (std::uint32_t seed = 0; seed < 600; ++seed) {
             // Loose tiles aside give positions that differ only in loose tiles,
             // and two twins on one tile positions that
@@ -106,7 +111,8 @@ TEST(Solver, EveryCutIsADeadPosition) {
             solveExactly(b, 10'000'000, nullptr, options, &watch);
         }
     EXPECT_EQ(wrong, std::vector<std::string>{});
-    for (SolverCut cut : {SolverCut::remembered, SolverCut::asleep, SolverCut::stack, SolverCut::stuck, SolverCut::schedule})
+    for (SolverCut cut : {SolverCut::remembered, SolverCut::asleep, SolverCut::stack, SolverCut::stuck, SolverCut::schedule,
+                          SolverCut::sides})
         EXPECT_GT(seen[cut], 10) << static_cast<int>(cut);
 }
 
@@ -114,14 +120,14 @@ TEST(Solver, TwinsCountByHowManyAreLeft) {
     // Two tiles on one, twice, beside small piles: two classes of twins or
     // more. Positions that differ only in which twin is left share a key; the
     // answer is the brute force's, with the schedule bound and without, and
-    // the shared keys never make the solver enter more positions.
+    // the shared keys never make the solver enter more positions (searched
+    // over pairs: the side choices have no positions to share).
     for (std::uint32_t seed = 0; seed < 60; ++seed) {
         Tiles tiles = twinsOnOne(50, 10) + twinsOnOne(60, 10) + randomPile(8 + 2 * static_cast<int>(seed % 5), seed, 4, 3);
         if (tiles.size() % 2 != 0) tiles.pop_back();
         bool truth = bruteForce(tiles);
         for (bool schedule : {true, false}) {
-            SolverOptions withTwins, without;
-            withTwins.schedule = without.schedule = schedule;
+            SolverOptions withTwins{.schedule = schedule, .sides = false}, without = withTwins;
             without.twins = false;
             SolverStats a, b;
             TBoard b1, b2;
@@ -142,7 +148,7 @@ TEST(Solver, TwinsCountByHowManyAreLeft) {
 
 TEST(Solver, LooseTilesCountAsTokens) {
     // A tower needs one partner per tile; loose tiles are the partners. With
-    // tokens the solver tries one loose partner, not each.
+    // tokens the search over pairs tries one loose partner, not each.
     for (int height = 2; height <= 7; ++height)
         for (int partners = height % 2; partners <= height + 4; partners += 2) {
             Tiles tiles = tower(height, 60, 40) + loose(partners);
@@ -152,8 +158,7 @@ TEST(Solver, LooseTilesCountAsTokens) {
                 TBoard b;
                 build(b, tiles);
                 SolverStats stats;
-                SolverOptions options;
-                options.looseTokens = tokens;
+                SolverOptions options{.looseTokens = tokens, .sides = false};
                 EXPECT_EQ(solveExactly(b, 10'000'000, &stats, options), truth ? SearchResult::found : SearchResult::unclearable);
                 if (truth) {
                     EXPECT_TRUE(replays(b));
@@ -172,7 +177,7 @@ TEST(Solver, TheMemoryTellsLooseCountsApart) {
     Tiles tiles = {{6, 2, 1}, {5, 2, 1}, {5, 3, 3}, {6, 2, 3}, {7, 1, 3}, {5, 1, 3}, {3, 2, 2}, {7, 1, 1}, {4, 2, 2},
                    {7, 3, 2}, {1, 3, 1}, {1, 1, 1}, {1, 2, 3}, {2, 1, 1}, {2, 3, 2}, {2, 1, 3}, {1, 30, 1}, {1, 33, 1}};
     ASSERT_TRUE(bruteForce(tiles));
-    for (SolverOptions options : {SolverOptions{false, true, false, true, true, true}, SolverOptions{}}) {
+    for (SolverOptions options : {SolverOptions{.ordering = false, .sleepSets = false, .sides = false}, SolverOptions{.sides = false}}) {
         TBoard b;
         build(b, tiles);
         EXPECT_EQ(solveExactly(b, 10'000'000, nullptr, options), SearchResult::found);
@@ -181,20 +186,44 @@ TEST(Solver, TheMemoryTellsLooseCountsApart) {
 }
 
 TEST(Solver, SparesWorkOnHardBoards) {
-    // The ideas together enter fewer positions than none of them, on the
-    // climbed clusters and on a board that cannot be cleared.
+    // The ideas together do less work (schedules and positions) than none of
+    // them, and the search over pairs with its ideas enters fewer positions
+    // than without, on the climbed clusters and on a stacked pair beside a
+    // dead core.
     for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep(),
                                deadCoreOfEight() + stackedPairWithTilesAround(2)}) {
-        SolverStats all, none;
-        TBoard b1, b2;
-        build(b1, tiles);
-        build(b2, tiles);
-        SearchResult r1 = solveExactly(b1, 10'000'000, &all);
-        SearchResult r2 = solveExactly(b2, 10'000'000, &none, noIdeas);
-        EXPECT_EQ(r1, r2);
-        EXPECT_EQ(r1 == SearchResult::found, bruteForce(tiles));
-        EXPECT_LT(all.nodes, none.nodes);
+        bool truth = bruteForce(tiles);
+        SolverStats all, pairs, none;
+        for (auto [options, stats] : {std::pair{SolverOptions{}, &all}, {SolverOptions{.sides = false}, &pairs}, {noIdeas, &none}}) {
+            TBoard b;
+            build(b, tiles);
+            EXPECT_EQ(solveExactly(b, 10'000'000, stats, options), truth ? SearchResult::found : SearchResult::unclearable);
+        }
+        EXPECT_LT(all.schedules + all.nodes, none.nodes);
+        EXPECT_LT(pairs.nodes, none.nodes);
+        EXPECT_EQ(pairs.schedules, 0);
     }
+}
+
+TEST(Solver, AnswersOnlyWithinItsBudget) {
+    // The side choices and the search over pairs share one budget: below the
+    // work a board takes the solver gives up and leaves the order as it was;
+    // with just that much it answers.
+    for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), deadCoreOfEight() + stackedPairWithTilesAround(2)})
+        for (const SolverOptions& options : {SolverOptions{}, SolverOptions{.sides = false}}) {
+            TBoard b;
+            build(b, tiles);
+            SolverStats full;
+            SearchResult answer = solveExactly(b, 10'000'000, &full, options);
+            ASSERT_NE(answer, SearchResult::gaveUp);
+            const std::int64_t work = full.schedules + full.nodes;
+            b.removalOrder = {};
+            for (std::int64_t budget = 0; budget < work; budget += std::max<std::int64_t>(1, work / 16)) {
+                EXPECT_EQ(solveExactly(b, budget, nullptr, options), SearchResult::gaveUp) << budget << " of " << work;
+                EXPECT_EQ(b.removalOrder, decltype(b.removalOrder){});
+            }
+            EXPECT_EQ(solveExactly(b, work, nullptr, options), answer) << work;
+        }
 }
 
 TEST(SearchStages, TheSolverAnswersWhatTheFirstStageCannot) {
@@ -209,7 +238,7 @@ TEST(SearchStages, TheSolverAnswersWhatTheFirstStageCannot) {
         ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
         EXPECT_EQ(stats.stage, 2);
         EXPECT_GT(stats.nodes, defaultFirstStageNodeBudget);
-        EXPECT_GT(stats.solver.nodes, 0);
+        EXPECT_GT(stats.solver.schedules, 0);
         EXPECT_TRUE(replays(b));
         EXPECT_TRUE(bruteForce(tiles));
         EXPECT_GT(firstStageLevels(tiles, 1'000'000), defaultFirstStageNodeBudget);
@@ -240,8 +269,10 @@ TEST(SearchStages, RealLayoutsStayWithTheFirstStage) {
 }
 
 TEST(SearchStages, TheLastBoundStopsTheSolverToo) {
-    // The first stage stops at 3 levels, the solver at the rest of 6: neither
-    // answers; the order and the flags stay as after a failed search.
+    // The first stage stops at 3 levels, the whole budget, and leaves the
+    // solver nothing: neither answers; the order and the flags stay as after
+    // a failed search. (How the solver spends a budget of its own is seen in
+    // Solver.AnswersOnlyWithinItsBudget.)
     for (const Tiles& tiles : {revisitingFourteen(), climbedTwentyEight(), climbedThirtySix()}) {
         TBoard b;
         build(b, tiles);
@@ -250,12 +281,13 @@ TEST(SearchStages, TheLastBoundStopsTheSolverToo) {
         SearchStats stats;
         SearchResult r;
         {
-            Budgets tight(3, 6);
+            Budgets tight(3, 3);
             r = findRemovalOrder(b, &stats);
         }
         EXPECT_EQ(r, SearchResult::gaveUp);
         EXPECT_EQ(stats.stage, 2);
-        EXPECT_EQ(stats.solver.nodes, 4);  // the fourth position is past the bound
+        EXPECT_EQ(stats.solver.schedules, 0);
+        EXPECT_EQ(stats.solver.nodes, 1);  // its first position is past the bound
         EXPECT_EQ(b.removalOrder, before);
         for (TLayer* l = b.firstLayer; l; l = l->above)
             for (TTile* t = l->tiles; t; t = t->next) {

@@ -4,6 +4,7 @@
 // can judge that search. Meant for boards of up to about 30 tiles.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
@@ -43,10 +44,17 @@ public:
 
     bool clearable() {
         if (n_ > 64) std::abort();  // beyond any board this is meant for
-        if (n_ % 2) return false;    // pairs leave an odd board one tile at the end
         dead_.clear();
         std::uint64_t all = n_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n_) - 1;
-        return clearable(all);
+        return clearableFrom(all);
+    }
+
+    // The position of the pieces in `left` (bit i for piece i). The dead sets
+    // found stay known for the next question on the same pieces.
+    bool clearableFrom(std::uint64_t left) {
+        if (n_ > 64) std::abort();
+        if (std::popcount(left) % 2) return false;  // pairs leave an odd board one tile at the end
+        return clearable(left);
     }
 
 private:
