@@ -534,21 +534,20 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     x.run("xdotool key 2");
     pause(300);
     session.clickAt(cx2, cy - 4);
-    x.run("xdotool windowfocus --sync " + session.window);
-    x.run("xdotool key p");
-    const std::string box = session.waitFor("Pro.* nejde dohr.*t");
-    ASSERT_FALSE(box.empty()) << "no box for the why key";
-    x.run("xdotool windowfocus --sync " + box);
-    x.run("xdotool key Return");
-    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Pro.* nejde dohr.*t$'").empty(); ++i) pause(100);
+    // A key, its box by the title (a pattern), closed with Return.
+    auto answerBox = [&](const std::string& key, const std::string& title) {
+        x.run("xdotool windowfocus --sync " + session.window);
+        x.run("xdotool key " + key);
+        const std::string box = session.waitFor(title);
+        if (box.empty()) return false;
+        x.run("xdotool windowfocus --sync " + box);
+        x.run("xdotool key Return");
+        for (int i = 0; i < 50 && !x.run("xdotool search --name '^" + title + "$'").empty(); ++i) pause(100);
+        return true;
+    };
+    ASSERT_TRUE(answerBox("p", "Pro.* nejde dohr.*t")) << "no box for the why key";
     // N, and its box closed too: the board stays as P left it.
-    x.run("xdotool windowfocus --sync " + session.window);
-    x.run("xdotool key n");
-    const std::string figures = session.waitFor("Jak t.*k.* je rozlo.*en.*");
-    ASSERT_FALSE(figures.empty()) << "no box for the difficulty key";
-    x.run("xdotool windowfocus --sync " + figures);
-    x.run("xdotool key Return");
-    for (int i = 0; i < 50 && !x.run("xdotool search --name '^Jak t.*k.* je rozlo.*en.*$'").empty(); ++i) pause(100);
+    ASSERT_TRUE(answerBox("n", "Jak t.*k.* je rozlo.*en.*")) << "no box for the difficulty key";
 
     form.pointerMove(cx1, cy);
     form.pointerDown(cx1, cy, gui::TMouseButton::mbLeft);

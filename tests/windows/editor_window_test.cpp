@@ -178,6 +178,23 @@ public:
         return fs::exists(exitFile_) ? testing_support::readFile(exitFile_) : "still running";
     }
 
+    // The fewest pixels by which the client area differs from either phase of
+    // the form's blink, looked at until it shows one of them or the attempts end.
+    int differenceFrom(const TForm1& form, const gui::TBitmap (&phases)[2], int attempts) const {
+        const int clientLeft = (geometry.width - form.ClientWidth) / 2;
+        const int clientTop = geometry.height - form.ClientHeight - clientLeft;
+        const std::string dump = game_.path("window.xwd").string();
+        int best = -1;
+        for (int attempt = 0; attempt < attempts && best != 0; ++attempt) {
+            run({"xwd", "-silent", "-id", window, "-out", dump});
+            const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
+            best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
+                            differences(shot, clientLeft, clientTop, phases[1]));
+            if (best != 0) pause(100);
+        }
+        return best;
+    }
+
     std::string window;
     Geometry geometry;
 
@@ -387,19 +404,7 @@ TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
     gui::renderForm(form, phases[0]);
     form.casovaniTimer(form.casovani.get());
     gui::renderForm(form, phases[1]);
-    const Geometry& g = editor.geometry;
-    const int clientLeft = (g.width - form.ClientWidth) / 2;
-    const int clientTop = g.height - form.ClientHeight - clientLeft;
-    const std::string dump = game.path("window.xwd").string();
-    int best = -1;
-    for (int attempt = 0; attempt < 50 && best != 0; ++attempt) {
-        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
-        const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
-        best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
-                        differences(shot, clientLeft, clientTop, phases[1]));
-        if (best != 0) pause(100);
-    }
-    EXPECT_EQ(best, 0) << "the window's client area differs from the headless form";
+    EXPECT_EQ(editor.differenceFrom(form, phases, 50), 0) << "the window's client area differs from the headless form";
     EXPECT_EQ(editor.close(), "0\n");
 }
 
@@ -590,19 +595,8 @@ TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     run({"xdotool", "windowfocus", "--sync", figures});
     run({"xdotool", "key", "--window", figures, "Return"});
 
-    const Geometry& g = editor.geometry;
-    const int clientLeft = (g.width - expected.ClientWidth) / 2;
-    const int clientTop = g.height - expected.ClientHeight - clientLeft;
-    const std::string dump = game.path("window.xwd").string();
-    int best = -1;
-    for (int attempt = 0; attempt < 100 && best != 0; ++attempt) {
-        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
-        const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
-        best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
-                        differences(shot, clientLeft, clientTop, phases[1]));
-        if (best != 0) pause(100);
-    }
-    EXPECT_EQ(best, 0) << "the window's client area differs from the headless form with the pair hatched";
+    EXPECT_EQ(editor.differenceFrom(expected, phases, 100), 0)
+        << "the window's client area differs from the headless form with the pair hatched";
     EXPECT_EQ(editor.close(), "0\n");
 }
 
