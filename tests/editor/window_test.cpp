@@ -210,6 +210,19 @@ std::pair<gui::TBitmap, gui::TBitmap> phasesOf(TForm1& form) {
     return out;
 }
 
+// The fewest pixels by which the window's client area differs from either
+// phase of the form's blink, looked at until it shows one of them.
+int screenDifference(const Session& session, TForm1& form) {
+    const auto [one, other] = phasesOf(form);
+    int best = -1;
+    for (int attempt = 0; attempt < 10 && best != 0; ++attempt) {
+        const gui::TBitmap screen = session.screen();
+        best = std::min(differences(screen, one), differences(screen, other));
+        if (best != 0) pause(100);
+    }
+    return best;
+}
+
 }  // namespace
 
 TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
@@ -381,14 +394,7 @@ TEST(EditorWindow, ASecondButtonHeldWithTheFirstIsASecondPress) {
     click(12, 72);
     ASSERT_FALSE(form.addMode());
 
-    const auto [one, other] = phasesOf(form);
-    int a = -1, b = -1;
-    for (int attempt = 0; attempt < 10 && a != 0 && b != 0; ++attempt) {
-        const gui::TBitmap screen = session.screen();
-        a = differences(screen, one), b = differences(screen, other);
-        if (a != 0 && b != 0) pause(100);
-    }
-    EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form: " << a << " and " << b;
+    EXPECT_EQ(screenDifference(session, form), 0) << "pixels differing from the headless form";
 }
 
 TEST(EditorWindow, CtrlZUndoesAndCtrlYRedoesClicksOfTheMouse) {
@@ -563,12 +569,5 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     form.keyDown('P', 0);
     ASSERT_EQ(gui::headless().messages.size(), 1u);
     ASSERT_FALSE(form.hatched.empty());
-    auto [one, other] = phasesOf(form);
-    int a = -1, b = -1;
-    for (int attempt = 0; attempt < 10 && a != 0 && b != 0; ++attempt) {
-        const gui::TBitmap screen = session.screen();
-        a = differences(screen, one), b = differences(screen, other);
-        if (a != 0 && b != 0) pause(100);
-    }
-    EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form: " << a << " and " << b;
+    EXPECT_EQ(screenDifference(session, form), 0) << "pixels differing from the headless form";
 }
