@@ -69,16 +69,6 @@ bool placedTiles(const std::string& bytes, MjoFile& out) {
     return true;
 }
 
-// Whether the bytes are a layout an author would lose: a file the game reads
-// as one, or one import reads in one of its formats, told by the content as
-// import tells it, sound or not (a layout in the making is one too). A text
-// with a NUL byte is none: a picture may hold a line that begins with a number.
-bool isLayoutFile(const std::string& bytes) {
-    if (bytes.rfind("manual=", 0) == 0) return true;
-    const SourceFile source = parseSource(bytes);
-    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
-}
-
 // Why show or export must not write there; empty when it may. Any layout
 // file is kept, whatever its name: so also the input, however the path names
 // it; and so is a file that cannot be read, which may be one. A folder is

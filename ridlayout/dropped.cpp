@@ -21,14 +21,14 @@ const char* const commandNames[] = {"import", "export", "check", "why", "show", 
 
 bool isLayoutFileName(const std::string& path) { return platform::lowerAscii(platform::extractFileExt(path)) == ".mjo"; }
 
-// The files of a dropped folder that hold a layout, by name: other files
-// (pictures, notes) are none of the author's concern here.
+// The files of a dropped folder that hold a layout, told by their content as
+// the guards tell it: other files (pictures, notes) are none of the author's concern here.
 std::vector<std::string> layoutsIn(const std::string& folder) {
     std::vector<std::string> layouts;
     for (const std::string& path : filesIn(folder)) {
         try {
             const std::string bytes = readInput(path);
-            if (bytes.rfind("manual=", 0) == 0 || !parseSource(bytes).format.empty()) layouts.push_back(path);
+            if (isLayoutFile(bytes)) layouts.push_back(path);
         } catch (const platform::IoError& e) {
             error(labelOf(path) + ": " + e.what());
         }
@@ -68,7 +68,6 @@ int handleDropped(const std::vector<std::string>& paths) {
                "\n"
                "Every command, and more, from the command line: ridlayout --help\n"));
     } else {
-        std::string gameFolder = platform::exeFolder();
         std::vector<std::string> toImport, toCheck;
         for (const std::string& path : paths) {
             std::vector<std::string> files = {path};
@@ -83,7 +82,7 @@ int handleDropped(const std::vector<std::string>& paths) {
         }
         if (!toImport.empty()) {
             ImportOptions options;
-            options.outDir = gameFolder;
+            options.outDir = platform::exeFolder();
             code = std::max(code, importLayouts(toImport, options));
         }
         if (!toCheck.empty()) code = std::max(code, checkLayouts(toCheck));

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     CLI::App* import = app.add_subcommand(
         "import",
         tr("Write each layout of the files as DIR/<name>.mjo. Formats: plain text (lines \"layer column row\", "
-           "# comments), GNOME Mahjongg XML maps (every map of the file), KMahjongg .layout v1.0 and v1.1; chosen "
+           "# comments; UTF-8, or UTF-16 with its byte order mark), GNOME Mahjongg XML maps (every map of the file), "
+           "KMahjongg .layout v1.0 and v1.1, and layout files (.mjo), whose tiles stay where they stand; chosen "
            "by content. <name> is the map's name, else the file's name without its extension (\"stdin\" for -), "
            "without the characters that the game's settings line or Windows cannot carry in a name "
            "(& = , the character of code 26, \\ / : * ? \" < > |, control characters; on Windows also the letters "

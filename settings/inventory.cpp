@@ -18,10 +18,6 @@ namespace {
 // exist, and the game could never open that file anyway.
 bool carriedBySettingsLine(const std::string& name) { return name.find_first_of("&=,\x1a") == std::string::npos; }
 
-}  // namespace
-
-namespace {
-
 // The game folder itself must be listed; a sub-folder that gives no right to
 // read it, or a link loop, counts as empty.
 platform::Unlistable unlistableFor(const std::string& pattern) {

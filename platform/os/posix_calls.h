@@ -57,8 +57,8 @@ ssize_t written(const char* name, int fd, off_t at, std::size_t size, Write&& wr
     faults::Fault fault = faults::at(name);
     const std::size_t asked =
         faults::shortened(size, fault, fault.kind == faults::Fault::diskFull ? roomBeforeEnd(fd, at) : 0);
-    if (fault.kind == faults::Fault::diskFull && asked > 0) fault = {};
-    if (fault.kind == faults::Fault::diskFull) fault.kind = faults::Fault::fail;
+    // A full disk takes what fits within the file, and fails a write of which nothing does.
+    if (fault.kind == faults::Fault::diskFull) fault = asked > 0 ? faults::Fault{} : faults::Fault{faults::Fault::fail, fault.code};
     return retried(fault, [&] { return writeSome(asked); });
 }
 

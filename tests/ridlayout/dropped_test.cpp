@@ -18,6 +18,8 @@ TEST(RidlayoutDropped, LayoutsGoIntoTheFolderOfTheProgramWhateverTheCurrentFolde
     brought.write("hotova.mjo", "manual=1&v=3,0,0,0,0,0,0&p=1,1,1&x=2,4,6&y=2,2,2");
     dropped.write("a.txt", "1 2 2\n1 4 2\n");
     dropped.write("poznamky.md", "not a layout\n");
+    // A picture's bytes may begin like lines of tiles; its NUL bytes say it is none.
+    dropped.write("obrazek.png", std::string("1 2 2\n1 4 2\n\0\x89PNG", 17));
     const Outcome o = ridlayout_test::runCopy(game.dir.string(), elsewhere.dir.string(),
                                               {brought.path("brana.txt"), brought.path("vez.txt"),
                                                brought.path("hotova.mjo"), dropped.dir.string()});
@@ -30,6 +32,7 @@ TEST(RidlayoutDropped, LayoutsGoIntoTheFolderOfTheProgramWhateverTheCurrentFolde
     EXPECT_TRUE(contains(o.out, "hotova.mjo: FAULTY: ")) << o.out;
     EXPECT_TRUE(contains(o.out, "3 tiles, an odd number")) << o.out;
     EXPECT_FALSE(contains(o.out + o.err, "poznamky")) << "a note in a dropped folder is no layout";
+    EXPECT_FALSE(contains(o.out + o.err, "obrazek")) << "nor is a picture";
 }
 
 // Started with nothing, as a double click does: a short help, and no wait
