@@ -57,14 +57,5 @@ std::string unreadable(LayoutRead status) {
     return {};
 }
 
-// Whether the bytes are a layout an author would lose: a file the game reads
-// as one, or one import reads in one of its formats, told by the content as
-// import tells it, sound or not (a layout in the making is one too). A text
-// with a NUL byte is none: a picture may hold a line that begins with a number.
-bool isLayoutFile(const std::string& bytes) {
-    if (bytes.rfind("manual=", 0) == 0) return true;
-    const SourceFile source = parseSource(bytes);
-    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
-}
 
 }  // namespace ridlayout

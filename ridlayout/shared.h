@@ -33,11 +33,6 @@ std::string stem(const std::string& path);
 // How messages name one layout of an input: a GNOME map by its name too.
 std::string whereOf(const std::string& label, const SourceFile& source, const SourceLayout& layout);
 
-// Whether the bytes are a layout: a file the game reads as one, or one that
-// import reads in one of its formats, sound or not; a text with a NUL byte,
-// as a picture holds, is none.
-bool isLayoutFile(const std::string& bytes);
-
 // Why the game would not place a layout file's tiles; empty when it would.
 std::string unreadable(LayoutRead status);
 

@@ -375,4 +375,10 @@ SourceFile parseSource(const std::string& bytes) {
     return {"text", {std::move(layout)}, {}};
 }
 
+bool isLayoutFile(const std::string& bytes) {
+    if (bytes.rfind("manual=", 0) == 0) return true;
+    const SourceFile source = parseSource(bytes);
+    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
+}
+
 }  // namespace ridlayout

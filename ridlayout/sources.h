@@ -54,4 +54,9 @@ constexpr std::size_t expandLimit = 145;
 // "Unicode") is read as the same text.
 SourceFile parseSource(const std::string& text);
 
+// Whether the bytes are a layout an author would lose: a file the game reads
+// as one, or one that parseSource reads in one of its formats, sound or not;
+// a text with a NUL byte, as a picture holds, is none.
+bool isLayoutFile(const std::string& bytes);
+
 }  // namespace ridlayout
