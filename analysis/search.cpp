@@ -8,13 +8,13 @@
 #include "analysis/pruning.h"
 #include "platform/os/random.h"
 
-void TPool::shuffle() {
+void TPool::shuffle(platform::Random& random) {
     if (count < 3) return;
     for (int swaps = 1; swaps < count; ++swaps) {
         auto n = static_cast<std::uint32_t>(count);
-        std::uint32_t a = platform::random(n) + 1;
+        std::uint32_t a = random(n) + 1;
         std::uint32_t b;
-        do b = platform::random(n) + 1;
+        do b = random(n) + 1;
         while (b == a);
         std::swap(at[a], at[b]);
     }
@@ -54,6 +54,7 @@ TPool firstPool(TBoard& board) {
 
 struct Search {
     TBoard& board;
+    platform::Random& random;
     std::int64_t budget;
     SearchStats stats;
     SearchPosition position;
@@ -61,8 +62,8 @@ struct Search {
     bool solutionFound = false;
     bool gaveUp = false;
 
-    Search(TBoard& b, std::int64_t nodeBudget, const PruneWatcher* watch)
-        : board(b), budget(nodeBudget), position(b), dead(position, stats, watch) {}
+    Search(TBoard& b, platform::Random& r, std::int64_t nodeBudget, const PruneWatcher* watch)
+        : board(b), random(r), budget(nodeBudget), position(b), dead(position, stats, watch) {}
 
     // One level, on its own copy of the pool: the caller has just taken off
     // the pair at positions first and second (0 and 0 at the top), and this
@@ -80,7 +81,7 @@ struct Search {
         // While tiles are left one of them is free, so an empty pool is a cleared board.
         solutionFound = pool.count == 0;
         if (solutionFound || pool.count < 2 || dead.isDead(position)) return;
-        pool.shuffle();
+        pool.shuffle(random);
         for (int i = 1; i < pool.count; ++i)
             for (int j = i + 1; j <= pool.count; ++j)
                 if (tryPair(pool, i, j, depth) || gaveUp) return;
@@ -116,7 +117,7 @@ struct Search {
 
 }  // namespace
 
-SearchResult findRemovalOrder(TBoard& board, SearchStats* stats, const PruneWatcher* watch) {
+SearchResult findRemovalOrder(TBoard& board, platform::Random& random, SearchStats* stats, const PruneWatcher* watch) {
     TPool pool = firstPool(board);
     // Pairs never clear an odd count; no need to try every order to see it.
     if (board.tileCount % 2 != 0) {
@@ -127,7 +128,7 @@ SearchResult findRemovalOrder(TBoard& board, SearchStats* stats, const PruneWatc
     // whole budget in the randomised search.
     bool solverTakes = board.tileCount <= solverCapacity;
     std::int64_t firstBudget = solverTakes ? std::min(firstStageNodeBudget, searchNodeBudget) : searchNodeBudget;
-    auto search = std::make_unique<Search>(board, firstBudget, watch);
+    auto search = std::make_unique<Search>(board, random, firstBudget, watch);
     search->searchPairs(pool, 0, 0, 1);
     SearchStats done = search->stats;
     done.stage = 1;

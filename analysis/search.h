@@ -8,6 +8,7 @@
 
 #include "analysis/solver.h"
 #include "board/board.h"
+#include "platform/os/random.h"
 
 // The free tiles not yet taken off, at positions 1 to count.
 struct TPool {
@@ -23,9 +24,9 @@ struct TPool {
         for (int i = position; i < count; ++i) at[static_cast<std::size_t>(i)] = at[static_cast<std::size_t>(i) + 1];
         --count;
     }
-    // count - 1 swaps, each of two different positions drawn from the shared
+    // count - 1 swaps, each of two different positions drawn from the
     // generator; fewer than three entries stay as they are.
-    void shuffle();
+    void shuffle(platform::Random& random);
 };
 
 // Not yet taken off nor in the pool, nothing left on it, and one long side clear.
@@ -71,4 +72,5 @@ using PruneWatcher = std::function<void(Prune)>;
 // found. The flags are restored as after a failed plain search.
 // A watcher is called at each cut of the randomised search, while the tiles'
 // removed flags still show the position.
-SearchResult findRemovalOrder(TBoard& board, SearchStats* stats = nullptr, const PruneWatcher* watch = nullptr);
+SearchResult findRemovalOrder(TBoard& board, platform::Random& random, SearchStats* stats = nullptr,
+                              const PruneWatcher* watch = nullptr);

@@ -54,8 +54,8 @@ void gamePath(benchmark::State& state, const Tiles& tiles) {
     build(b, tiles);
     std::uint32_t seed = 0;
     for (auto _ : state) {
-        platform::randSeed = seed++;
-        benchmark::DoNotOptimize(findRemovalOrder(b));
+        platform::Random random{seed++};
+        benchmark::DoNotOptimize(findRemovalOrder(b, random));
     }
 }
 
@@ -74,9 +74,9 @@ void generatorSave(benchmark::State& state, const Tiles& tiles) {
     for (auto _ : state) {
         TBoard b;
         build(b, tiles);
-        platform::randSeed = seed++;
+        platform::Random random{seed++};
         std::string text;
-        if (composeLayout(b, true, text) != LayoutProblem::none) state.SkipWithError("not dealt");
+        if (composeLayout(b, true, random, text) != LayoutProblem::none) state.SkipWithError("not dealt");
         benchmark::DoNotOptimize(text);
     }
 }
@@ -107,8 +107,8 @@ void statsFolder(benchmark::State& state) {
             TBoard b;
             build(b, readCorpusLayout(file.string()));
             std::string text;
-            platform::randSeed = static_cast<std::uint32_t>(k);
-            composeLayout(b, false, text);
+            platform::Random random{static_cast<std::uint32_t>(k)};
+            composeLayout(b, false, random, text);
             const std::string path = (dir / (std::to_string(k++) + ".mjo")).string();
             std::ofstream(path) << text;
             args.push_back(path);

@@ -44,9 +44,9 @@ void searchBoard(benchmark::State& state, const Tiles& tiles) {
     std::int64_t maxNodes = 0;
     int unanswered = 0;
     for (auto _ : state) {
-        platform::randSeed = seed++;
+        platform::Random random{seed++};
         SearchStats stats;
-        SearchResult r = findRemovalOrder(b, &stats);
+        SearchResult r = findRemovalOrder(b, random, &stats);
         benchmark::DoNotOptimize(r);
         nodes += static_cast<double>(stats.nodes);
         maxNodes = std::max(maxNodes, stats.nodes);
@@ -197,10 +197,10 @@ bool corpusTable() {
         SearchStats first;
         bool sameForEverySeed = true;
         for (std::uint32_t seed = 0; seed < 10; ++seed) {
-            platform::randSeed = seed;
+            platform::Random random{seed};
             SearchStats stats;
             auto t0 = Clock::now();
-            SearchResult r = findRemovalOrder(b, &stats);
+            SearchResult r = findRemovalOrder(b, random, &stats);
             double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
             times.push_back(us);
             if (seed == 0) {
@@ -227,8 +227,8 @@ bool corpusTable() {
             if (b.tileCount % 2 == 0 && firstStageLevels(board.tiles, 1'000'000) < 1'000'000) {
                 std::int64_t savedFirst = firstStageNodeBudget, savedAll = searchNodeBudget;
                 firstStageNodeBudget = searchNodeBudget = 1'000'000;
-                platform::randSeed = 0;
-                consistent = consistent && (findRemovalOrder(b) == SearchResult::found) == truth;
+                platform::Random random{0};
+                consistent = consistent && (findRemovalOrder(b, random) == SearchResult::found) == truth;
                 firstStageNodeBudget = savedFirst;
                 searchNodeBudget = savedAll;
             }

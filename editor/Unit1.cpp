@@ -125,7 +125,7 @@ void TForm1::FormCreate(gui::TObject*) {
 
     std::uint32_t seed = platform::utcMillisecondOfDay();
     seed = (platform::processId() | (seed << 8)) ^ platform::tickCount();
-    platform::randSeed = seed;
+    random.seed = seed;
 
     cursorShown = true;
     dragMoved = buttonHeld = doublePress = false;

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "editor/history.h"
 #include "platform/gui/gui.h"
+#include "platform/os/random.h"
 
 // A tile by its layer and cell, as the board keys name it.
 struct HatchedTile {
@@ -69,6 +70,9 @@ public:
     bool buttonHeld = false;     // a mouse button is down on the board
     bool doublePress = false;    // the press held came within the double-click window: layers exchange
     History history;             // the steps undo and redo go through
+    // What the save searches and deals with; seeded once, in FormCreate, so
+    // every save of a session goes on from the one before.
+    platform::Random random;
 
     // Symmetry: while on, a click also places or removes its mirror images on
     // the current layer (editor/symmetry.cpp).

@@ -41,14 +41,11 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The save's own search on the board, from the generator's state a save would
-// start from, which it is given back: a save after the key finds the same.
-SearchResult asTheSaveFinds(TBoard& board) {
-    const std::uint32_t seed = platform::randSeed;
+// The save's own search on the board, on a copy of the generator a save would
+// start from: a save after the key finds the same.
+SearchResult asTheSaveFinds(TBoard& board, platform::Random random) {
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) numberTiles(*layer);
-    const SearchResult found = findRemovalOrder(board);
-    platform::randSeed = seed;
-    return found;
+    return findRemovalOrder(board, random);
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ void TForm1::explainBoard() {
     if (positions.size() % 2) {
         knot.verdict = ridlayout::Knot::Verdict::odd;
     } else if (!positions.empty()) {
-        switch (asTheSaveFinds(board)) {
+        switch (asTheSaveFinds(board, random)) {
             case SearchResult::found: knot.verdict = ridlayout::Knot::Verdict::clearable; break;
             case SearchResult::gaveUp: knot.verdict = ridlayout::Knot::Verdict::gaveUp; break;
             case SearchResult::unclearable: knot = ridlayout::findKnot(asTiles(positions)); break;
@@ -130,11 +127,9 @@ void TForm1::rateBoard() {
         lines.push_back(ridlayout::tr("a tile count the game does not take"));
     } else {
         // Deals of their own, from their own seed: the editor's generator goes on as if unasked.
-        const std::uint32_t seed = platform::randSeed;
         ridlayout::DifficultyOptions options;
         options.threads = 1;
         const ridlayout::StatsReport report = ridlayout::statsReport(tiles, options);
-        platform::randSeed = seed;
         lines.insert(lines.end(), report.lines.begin(), report.lines.end());
         if (report.dealt)
             lines.push_back(ridlayout::tr("A random player is not a person: compare layouts by it, "

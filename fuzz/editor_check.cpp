@@ -192,7 +192,7 @@ void checkEditorEvents(std::string_view bytes) {
     gui::setBackend(&gui::headlessBackend());
     gui::headless().dialogAnswers.clear();
     TForm1 form;
-    platform::randSeed = seedOf(bytes);
+    form.random.seed = seedOf(bytes);
     TBoard& board = form.board;
     auto click = [&form](gui::TSpeedButton* b) {
         if (b->Enabled && !form.buttonHeld) b->Click();

@@ -32,8 +32,8 @@ Loaded loadAsGenerator(const std::string& path, std::uint32_t seed) {
     Args args({"generator", path});
     gui::setBackend(&gui::headlessBackend());
     Loaded l{std::make_unique<TForm1>()};
-    platform::randSeed = seed;
     TForm1& form = *l.form;
+    form.random.seed = seed;
     form.WindowState = gui::wsMinimized;
     form.plocha->Enabled = false;
     form.otevrit.FileName = path;
@@ -52,13 +52,14 @@ std::vector<replay::Position> positions(const std::vector<Placed>& tiles) {
 }
 
 // A file saved without a deal, given a deal so that the checker of dealt files can read it.
-std::string withDeal(const std::string& plain) {
+std::string withDeal(const std::string& plain, std::uint32_t seed) {
     const auto sections = replay::parseSections(plain);
     require(sections.size() > 2 && sections[0].first == "manual" && sections[0].second == std::vector<int>{1} &&
                 sections[2].first == "i",
             "a file saved without a deal does not begin with manual=1, v and i");
     const std::size_t n = sections[2].second.size();
-    const FaceTable deal = dealFaces();
+    platform::Random random{seed};
+    const FaceTable deal = dealFaces(random);
     std::string faces;
     for (std::size_t d = 1; 2 * d <= n; ++d)
         faces += (d > 1 ? "," : "") + std::to_string(deal[d][0]) + "," + std::to_string(deal[d][1]);
@@ -142,7 +143,7 @@ void checkLayoutFile(std::string_view bytes) {
     const std::string plain = readWhole(plainPath);
     require(!platform::fileExists(platform::temporaryNameFor(plainPath)), "a temporary file was left beside the saved file");
     require(plain == formatLayout(board, nullptr), "the editor's save is not the writer's text");
-    for (const std::string& fault : replay::checkDealtFile(withDeal(plain), positions(tiles)))
+    for (const std::string& fault : replay::checkDealtFile(withDeal(plain, seed), positions(tiles)))
         fail("the file saved without a deal: " + fault);
     expectSameTilesAfterReload(plainPath, tiles, seed, "saved without a deal");
 }

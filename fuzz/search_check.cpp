@@ -51,7 +51,7 @@ void checkOrder(const TBoard& board, const std::vector<Placed>& tiles) {
 // finding: no board of the size this target builds may make the search give up.
 void checkSearch(std::string_view bytes) {
     TBoard board;
-    platform::randSeed = seedOf(bytes);
+    platform::Random random{seedOf(bytes)};
     searchNodeBudget = defaultSearchNodeBudget;
     firstStageNodeBudget = defaultFirstStageNodeBudget;
     if (bytes.size() % 3 != 0) {
@@ -70,7 +70,7 @@ void checkSearch(std::string_view bytes) {
     const bool clearable = bruteForceClearable(board);
     checkBoard(board, true, "after the exact solver");
     SearchStats stats;
-    const SearchResult result = findRemovalOrder(board, &stats);
+    const SearchResult result = findRemovalOrder(board, random, &stats);
     const std::int64_t firstBudget = firstStageNodeBudget;
     firstStageNodeBudget = defaultFirstStageNodeBudget;
     checkBoard(board, true, "after the search");

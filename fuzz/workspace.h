@@ -23,7 +23,7 @@ struct Args {
     Args& operator=(const Args&) = delete;
 };
 
-// A seed for the shared generator taken from the input, so that a kept input
+// A seed for the generator taken from the input, so that a kept input
 // replays the same search and deal every time.
 std::uint32_t seedOf(std::string_view bytes);
 

@@ -5,16 +5,16 @@
 #include "layoutfile/deal.h"
 #include "layoutfile/writer.h"
 
-LayoutProblem composeLayout(TBoard& board, bool dealt, std::string& text) {
+LayoutProblem composeLayout(TBoard& board, bool dealt, platform::Random& random, std::string& text) {
     if (board.tileCount < 2 || board.tileCount > maxTiles) return LayoutProblem::tileCount;
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) numberTiles(*layer);
-    switch (findRemovalOrder(board)) {
+    switch (findRemovalOrder(board, random)) {
         case SearchResult::found: break;
         case SearchResult::unclearable: return LayoutProblem::unclearable;
         case SearchResult::gaveUp: return LayoutProblem::gaveUp;
     }
     FaceTable faces{};
-    if (dealt) faces = dealFaces();
+    if (dealt) faces = dealFaces(random);
     text = formatLayout(board, dealt ? &faces : nullptr);
     return LayoutProblem::none;
 }

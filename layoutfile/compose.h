@@ -5,10 +5,11 @@
 #include <string>
 
 #include "board/board.h"
+#include "platform/os/random.h"
 
 // Why a board cannot be written.
 enum class LayoutProblem { none, tileCount, unclearable, gaveUp };
 
 // The tile count, the numbering of every layer, the search and, when dealt,
-// the deal; on none, text holds the file.
-LayoutProblem composeLayout(TBoard& board, bool dealt, std::string& text);
+// the deal, all drawn from random; on none, text holds the file.
+LayoutProblem composeLayout(TBoard& board, bool dealt, platform::Random& random, std::string& text);

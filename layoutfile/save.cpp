@@ -11,7 +11,7 @@ void TForm1::ulozitClick(gui::TObject*) {
     if (!generator && !checkSaveTarget()) return;
     const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
     std::string text;
-    switch (composeLayout(board, dealt, text)) {
+    switch (composeLayout(board, dealt, random, text)) {
         case LayoutProblem::none:
             break;
         case LayoutProblem::tileCount:

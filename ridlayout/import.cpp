@@ -130,11 +130,11 @@ std::string targetOf(const std::string& outDir, const std::string& name) {
 
 // The game's save of the board into `text`; empty, or why the save refuses it,
 // naming tiles where the author's file has them.
-std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, std::string& text) {
+std::string composed(const std::vector<Tile>& tiles, Shift shift, bool deal, platform::Random& random, std::string& text) {
     TBoard board;
     for (const Tile& t : tiles)
         addTile(board, static_cast<std::int8_t>(t.column), static_cast<std::int8_t>(t.row), *board.layer(t.layer));
-    switch (composeLayout(board, deal, text)) {
+    switch (composeLayout(board, deal, random, text)) {
         case LayoutProblem::none: return {};
         case LayoutProblem::tileCount: return tr("a tile count the game does not take");
         case LayoutProblem::unclearable: {
@@ -169,7 +169,7 @@ Made refused(std::string why) { return {{}, {}, std::move(why)}; }
 // The reasons in the order an author is told them: the name, what the source
 // says of the layout, the game's limits, the board, then the files written
 // before (`written` holds their keys).
-Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& options,
+Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& options, platform::Random& random,
           const std::set<std::string>& written) {
     std::string why;
     const std::string name = layoutName(raw, why);
@@ -177,17 +177,22 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     if (!layout.fault.empty()) return refused(layout.fault);
     if (why = refusal(layout); !why.empty()) return refused(why);
     std::string text;
-    if (why = composed(layout.tiles, layout.shift, options.deal, text); !why.empty()) return refused(why);
+    if (why = composed(layout.tiles, layout.shift, options.deal, random, text); !why.empty()) return refused(why);
     const std::string target = targetOf(options.outDir, name);
     if (written.count(fileKey(target))) return refused(tr("{1} was already written by this import", {target}));
     if (why = options.force ? std::string() : keptThere(target); !why.empty()) return refused(why);
     return {target, text, {}};
 }
 
-// One import run: the files it wrote, and its figures for the summary.
+// One import run: the files it wrote, and its figures for the summary. One
+// generator searches and deals for all its layouts, in turn, as the game's
+// saves of one session do.
 class Import {
 public:
-    explicit Import(const ImportOptions& options) : options_(options) {}
+    explicit Import(const ImportOptions& options)
+        : options_(options),
+          random_{options.seed ? *options.seed
+                               : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount()} {}
 
     void file(const std::string& path) {
         const std::string label = labelOf(path);
@@ -209,7 +214,7 @@ public:
             const std::string raw =
                 !layout.name.empty() ? layout.name
                                      : stem(path) + (source.layouts.size() > 1 ? "-" + std::to_string(m + 1) : "");
-            const Made made = make(layout, raw, options_, written_);
+            const Made made = make(layout, raw, options_, random_, written_);
             if (made.why.empty())
                 write(made, where, layout.tiles);
             else
@@ -247,6 +252,7 @@ private:
     }
 
     const ImportOptions& options_;
+    platform::Random random_;
     std::set<std::string> written_;  // the files' keys
     std::size_t refused_ = 0;
 };
@@ -254,9 +260,6 @@ private:
 }  // namespace
 
 int importLayouts(const std::vector<std::string>& files, const ImportOptions& options) {
-    platform::randSeed = options.seed
-                             ? *options.seed
-                             : (platform::processId() | (platform::utcMillisecondOfDay() << 8)) ^ platform::tickCount();
     // No layout can be written without the folder: nothing is read then.
     try {
         makeFolders(options.outDir);

@@ -142,12 +142,12 @@ std::uint64_t playSeed(std::uint32_t seed, int deal) {
 
 // One deal as the generator makes it: the game's save, read back as the game
 // reads the file it wrote. False when the board cannot be dealt.
-bool dealOnce(const std::vector<PlacedTile>& tiles, std::vector<PlacedTile>& dealt) {
+bool dealOnce(const std::vector<PlacedTile>& tiles, platform::Random& random, std::vector<PlacedTile>& dealt) {
     TBoard board;
     for (const PlacedTile& t : tiles)
         addTile(board, static_cast<std::int8_t>(t.x), static_cast<std::int8_t>(t.y), *board.layer(t.layer));
     std::string text;
-    if (composeLayout(board, true, text) != LayoutProblem::none) return false;
+    if (composeLayout(board, true, random, text) != LayoutProblem::none) return false;
     LayoutFile file;
     readLayoutFile(LayoutReader(text), file);
     dealt = placedTilesOf(file);
@@ -252,12 +252,10 @@ Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const Difficu
     // The deals come one after another from the one generator the search and
     // the deal share, as in the game; the plays, each deal with its own
     // generator, may then run side by side.
-    const std::uint32_t savedSeed = platform::randSeed;
-    platform::randSeed = options.seed;
+    platform::Random random{options.seed};
     std::vector<std::vector<PlacedTile>> deals(static_cast<std::size_t>(d.deals));
     bool dealt = true;
-    for (auto& deal : deals) dealt = dealt && dealOnce(tiles, deal);
-    platform::randSeed = savedSeed;
+    for (auto& deal : deals) dealt = dealt && dealOnce(tiles, random, deal);
     if (!dealt) return d;
     d.dealt = true;
     const bool ownDeal = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [](const PlacedTile& t) { return t.face > 0; });

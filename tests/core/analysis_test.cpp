@@ -65,7 +65,8 @@ TEST(Search, TwoSideBySideInFreeListOrder) {
     TBoard b;
     TTile* a = place(b, 1, 4, 2);
     TTile* c = place(b, 1, 2, 2);
-    ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
+    platform::Random random;
+    ASSERT_EQ(findRemovalOrder(b, random), SearchResult::found);
     EXPECT_EQ(removal(b), (std::vector<const TTile*>{a, c}));
 }
 
@@ -77,8 +78,8 @@ TEST(Search, FourInARowTakesTheEndsFirst) {
     TTile* t3 = place(b, 1, 5, 1);
     // Layer's free list is t1, t4: the ends; then t2 beside t1 first.
     for (std::uint32_t seed : {0u, 12345u, 0xdeadbeefu}) {
-        platform::randSeed = seed;
-        ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
+        platform::Random random{seed};
+        ASSERT_EQ(findRemovalOrder(b, random), SearchResult::found);
         EXPECT_EQ(removal(b), (std::vector<const TTile*>{t1, t4, t2, t3})) << seed;
     }
 }
@@ -101,7 +102,8 @@ TEST(Search, UnclearableBoards) {
         TBoard b;
         for (auto [l, x, y] : c.tiles) place(b, l, x, y);
         auto before = b.removalOrder;
-        EXPECT_EQ(findRemovalOrder(b), SearchResult::unclearable) << c.name;
+        platform::Random random;
+        EXPECT_EQ(findRemovalOrder(b, random), SearchResult::unclearable) << c.name;
         EXPECT_EQ(b.removalOrder, before) << c.name;
         for (TLayer* l = b.firstLayer; l; l = l->above)
             for (TTile* t = l->tiles; t; t = t->next) {
@@ -121,7 +123,8 @@ TEST(Search, AnOddBoardIsAnsweredAtOnce) {
     b.cursorCell = {1, 1};
     removeTileAtCursor(b);
     ASSERT_EQ(b.tileCount, 143);
-    EXPECT_EQ(findRemovalOrder(b), SearchResult::unclearable);
+    platform::Random random;
+    EXPECT_EQ(findRemovalOrder(b, random), SearchResult::unclearable);
 }
 
 TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
@@ -132,8 +135,8 @@ TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
     TTile* b = place(board, 2, 5, 5);
     TTile* far = place(board, 1, 20, 5);
     for (std::uint32_t seed = 0; seed < 20; ++seed) {
-        platform::randSeed = seed;
-        ASSERT_EQ(findRemovalOrder(board), SearchResult::found);
+        platform::Random random{seed};
+        ASSERT_EQ(findRemovalOrder(board, random), SearchResult::found);
         std::vector<const TTile*> got = removal(board);
         std::sort(got.begin(), got.end());
         std::vector<const TTile*> all{m, a, b, far};

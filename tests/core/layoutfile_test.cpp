@@ -30,7 +30,8 @@ const std::string workedExampleDealt =
 
 void prepare(TBoard& b) {
     for (TLayer* l = b.firstLayer; l; l = l->above) numberTiles(*l);
-    ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
+    platform::Random random;
+    ASSERT_EQ(findRemovalOrder(b, random), SearchResult::found);
 }
 
 std::vector<std::tuple<int, int, int>> positions(const TBoard& b) {
@@ -81,8 +82,8 @@ TEST(LayoutWriter, NeighbourListsAndScore) {
 
 TEST(Deal, EveryFaceOnceOrFourTimesPairedWithinItsGroup) {
     for (std::uint32_t seed : {0u, 1u, 777u, 0x9e3779b9u}) {
-        platform::randSeed = seed;
-        FaceTable t = dealFaces();
+        platform::Random random{seed};
+        FaceTable t = dealFaces(random);
         std::map<int, int> count;
         for (int d = 1; d <= 72; ++d) {
             int a = t[static_cast<std::size_t>(d)][0], b = t[static_cast<std::size_t>(d)][1];
@@ -97,10 +98,10 @@ TEST(Deal, EveryFaceOnceOrFourTimesPairedWithinItsGroup) {
         }
         for (int f = 1; f <= 42; ++f) EXPECT_EQ(count[f], f <= 34 ? 4 : 1) << f;
     }
-    platform::randSeed = 42;
-    FaceTable first = dealFaces();
-    platform::randSeed = 42;
-    EXPECT_EQ(dealFaces(), first) << "the deal follows the shared generator";
+    platform::Random random{42};
+    FaceTable first = dealFaces(random);
+    random.seed = 42;
+    EXPECT_EQ(dealFaces(random), first) << "the deal follows the generator's seed";
 }
 
 class FormTest : public ::testing::Test {

@@ -34,9 +34,9 @@ TEST_F(BoardKeysTest, AStackedPairIsHatchedUntilTheBoardChanges) {
     lay({{1, 5, 5}, {2, 5, 5}});
     const gui::TColor layer2 = board().layerColours[1];
     ASSERT_EQ(stripeOfTile255(), gui::clBlack);
-    const std::uint32_t seed = platform::randSeed;
+    const std::uint32_t seed = form->random.seed;
     key('P');
-    EXPECT_EQ(platform::randSeed, seed) << "a save after the key deals as one without it";
+    EXPECT_EQ(form->random.seed, seed) << "a save after the key deals as one without it";
     ASSERT_EQ(gui::headless().messages.size(), 1u);
     EXPECT_EQ(lastMessage().title, "Proč rozložení nejde dohrát");
     EXPECT_TRUE(lastMessage().text.starts_with("nejde dohrát po dvojicích volných kamenů; nejde vzít ani jednu dvojici\n"
@@ -93,9 +93,9 @@ TEST_F(BoardKeysTest, HowHardABoardPlaysIsToldWithTheFiguresOfStats) {
     // Every deal of two tiles side by side clears.
     lay({{1, 2, 2}, {1, 4, 2}});
     const std::vector<gui::TColor> before = visible();
-    const std::uint32_t seed = platform::randSeed;
+    const std::uint32_t seed = form->random.seed;
     key('N');
-    EXPECT_EQ(platform::randSeed, seed);
+    EXPECT_EQ(form->random.seed, seed);
     ASSERT_EQ(gui::headless().messages.size(), 1u);
     EXPECT_EQ(lastMessage().title, "Jak těžké je rozložení");
     EXPECT_EQ(lastMessage().text,

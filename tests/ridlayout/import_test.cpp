@@ -56,7 +56,7 @@ TEST(RidlayoutImportInProcess, WritesTheBytesOfTheEditorsSave) {
         const std::string target =
             deal ? source.path : platform::exeFolder() + "same-bytes-" + std::to_string(platform::processId()) + ".mjo";
         if (!deal) gui::headless().dialogAnswers.push_back(target);
-        platform::randSeed = 77u;
+        form.random.seed = 77u;
         form.ulozit->Click();
         EXPECT_EQ(form.Caption, "Vse probehlo vporadku");
         EXPECT_EQ(dir.read("turtle.mjo"), testing_support::readFile(target));

@@ -58,9 +58,9 @@ void expectAnswered(const Tiles& tiles, bool clearable) {
     for (std::int64_t first : {defaultFirstStageNodeBudget, std::int64_t{0}}) {
         Budgets budgets(first, defaultSearchNodeBudget);
         for (std::uint32_t seed : {0u, 1u, 2u}) {
-            platform::randSeed = seed;
+            platform::Random random{seed};
             SearchStats stats;
-            ASSERT_EQ(findRemovalOrder(b, &stats), want) << "first stage " << first << ", seed " << seed;
+            ASSERT_EQ(findRemovalOrder(b, random, &stats), want) << "first stage " << first << ", seed " << seed;
             if (clearable) {
                 EXPECT_TRUE(replays(b));
             }

@@ -72,13 +72,11 @@ inline Tiles randomCluster(int n, std::uint32_t seed, Field f = {}) {
 inline std::int64_t firstStageLevels(const Tiles& tiles, std::int64_t cap, std::uint32_t seed = 0) {
     TBoard b;
     build(b, tiles);
-    std::uint32_t savedSeed = platform::randSeed;
     std::int64_t savedFirst = firstStageNodeBudget, savedAll = searchNodeBudget;
     firstStageNodeBudget = searchNodeBudget = cap;
-    platform::randSeed = seed;
+    platform::Random random{seed};
     SearchStats stats;
-    findRemovalOrder(b, &stats);
-    platform::randSeed = savedSeed;
+    findRemovalOrder(b, random, &stats);
     firstStageNodeBudget = savedFirst;
     searchNodeBudget = savedAll;
     return std::min(stats.nodes, cap);

@@ -17,13 +17,13 @@
 namespace plain {
 
 // The plain shufflePool and isNewlyFree, copied rather than shared.
-inline void shufflePool(TPool& pool) {
+inline void shufflePool(TPool& pool, platform::Random& random) {
     if (pool.count < 3) return;
     for (int swaps = 1; swaps < pool.count; ++swaps) {
         auto n = static_cast<std::uint32_t>(pool.count);
-        std::uint32_t a = platform::random(n) + 1;
+        std::uint32_t a = random(n) + 1;
         std::uint32_t b;
-        do b = platform::random(n) + 1;
+        do b = random(n) + 1;
         while (b == a);
         std::swap(pool.at[a], pool.at[b]);
     }
@@ -48,7 +48,7 @@ struct Outcome {
 
 class Search {
 public:
-    Search(TBoard& board, std::int64_t budget) : board_(board), budget_(budget) {
+    Search(TBoard& board, platform::Random& random, std::int64_t budget) : board_(board), random_(random), budget_(budget) {
         for (TLayer* l = board.firstLayer; l; l = l->above)
             for (TTile* t = l->tiles; t; t = t->next) tiles_.push_back(t);
     }
@@ -86,7 +86,7 @@ private:
         note();
         out_.solutionFound = pool.count == 0;
         if (out_.solutionFound || pool.count < 2) return;
-        shufflePool(pool);
+        shufflePool(pool, random_);
         for (int i = 1; i < pool.count; ++i)
             for (int j = i + 1; j <= pool.count; ++j) {
                 TTile* a = pool.at[static_cast<std::size_t>(i)];
@@ -115,6 +115,7 @@ private:
     }
 
     TBoard& board_;
+    platform::Random& random_;
     std::int64_t budget_;
     std::vector<TTile*> tiles_;
     std::set<std::vector<bool>> seen_;

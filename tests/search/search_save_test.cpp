@@ -50,7 +50,7 @@ TEST(SearchSave, GivingUpKeepsTheFileAndSaysSo) {
         build(form.board, c.tiles);
         TempFile file("old content");
         form.zapsat.FileName = file.path;
-        platform::randSeed = 0;
+        form.random.seed = 0;
         {
             Budget budget(c.budget);
             form.ulozit->Click();

@@ -24,13 +24,12 @@ Tiles remainingTiles(const TBoard& b) {
     return t;
 }
 
-// The plain search's answer for the tiles, with the shared generator left alone.
+// The plain search's answer for the tiles, on a generator of its own.
 std::optional<bool> plainClearable(const Tiles& tiles, std::int64_t budget = 20'000'000) {
-    std::uint32_t saved = platform::randSeed;
     TBoard b;
     build(b, tiles);
-    plain::Outcome o = plain::Search(b, budget).run();
-    platform::randSeed = saved;
+    platform::Random random;
+    plain::Outcome o = plain::Search(b, random, budget).run();
     if (o.gaveUp) return std::nullopt;
     return o.solutionFound;
 }
@@ -44,7 +43,7 @@ struct Watched {
     std::vector<std::string> clearableCut;
 };
 
-Watched searchWatched(TBoard& b) {
+Watched searchWatched(TBoard& b, platform::Random& random) {
     Watched w;
     PruneWatcher watch = [&](Prune kind) {
         Tiles left = remainingTiles(b);
@@ -53,7 +52,7 @@ Watched searchWatched(TBoard& b) {
             w.clearableCut.push_back((kind == Prune::stack ? "stack cut of " : "memory cut of ") +
                                      std::to_string(left.size()) + " tiles");
     };
-    w.result = findRemovalOrder(b, &w.stats, &watch);
+    w.result = findRemovalOrder(b, random, &w.stats, &watch);
     return w;
 }
 
@@ -81,20 +80,20 @@ TEST(SearchAgreement, RealLayoutsGiveThePlainSearchsOrder) {
         TBoard b;
         ASSERT_EQ(build(b, readCorpusLayout(file.string())), 144);
         for (std::uint32_t seed : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 42u, 1000u, 65535u, 123456789u, 0xdeadbeefu}) {
-            platform::randSeed = seed;
-            plain::Outcome p = plain::Search(b, 10'000'000).run();
+            platform::Random random{seed};
+            plain::Outcome p = plain::Search(b, random, 10'000'000).run();
             ASSERT_TRUE(p.solutionFound) << seed;
             auto plainOrder = removal(b);
-            std::uint32_t plainSeedAfter = platform::randSeed;
+            const std::uint32_t plainSeedAfter = random.seed;
 
-            platform::randSeed = seed;
+            random.seed = seed;
             SearchStats stats;
-            ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found) << seed;
+            ASSERT_EQ(findRemovalOrder(b, random, &stats), SearchResult::found) << seed;
             EXPECT_TRUE(replays(b)) << seed;
             if (p.revisited) continue;
             ++compared;
             EXPECT_EQ(removal(b), plainOrder) << seed;
-            EXPECT_EQ(platform::randSeed, plainSeedAfter) << seed;
+            EXPECT_EQ(random.seed, plainSeedAfter) << seed;
             EXPECT_LE(stats.nodes, p.nodes) << seed;  // a stack cut may spare a level that draws nothing
             EXPECT_EQ(stats.deadHits, 0) << seed;
         }
@@ -110,8 +109,8 @@ TEST(SearchAgreement, SmallBoardsHaveThePlainAnswer) {
         build(b, tiles);
         auto plainAnswer = plainClearable(tiles);
         ASSERT_TRUE(plainAnswer.has_value()) << seed;
-        platform::randSeed = seed;
-        Watched w = searchWatched(b);
+        platform::Random random{seed};
+        Watched w = searchWatched(b, random);
         EXPECT_EQ(w.result, *plainAnswer ? SearchResult::found : SearchResult::unclearable) << seed;
         EXPECT_EQ(w.clearableCut, std::vector<std::string>{}) << seed;
         if (w.result == SearchResult::found) {
@@ -126,8 +125,8 @@ TEST(SearchMemory, CutsARevisitedDeadPosition) {
     TBoard b;
     build(b, deadCoreOfEight());
     ASSERT_EQ(plainClearable(deadCoreOfEight()), false);
-    platform::randSeed = 0;
-    Watched w = searchWatched(b);
+    platform::Random random{0};
+    Watched w = searchWatched(b, random);
     EXPECT_EQ(w.result, SearchResult::unclearable);
     EXPECT_GT(w.stats.deadHits, 0);
     EXPECT_EQ(w.stats.chainPrunes, 0);  // only the memory can tell here
@@ -141,8 +140,8 @@ TEST(SearchMemory, NeverCutsAClearablePosition) {
     TBoard b;
     build(b, revisitingFourteen());
     for (std::uint32_t seed = 0; seed < 40; ++seed) {
-        platform::randSeed = seed;
-        Watched w = searchWatched(b);
+        platform::Random random{seed};
+        Watched w = searchWatched(b, random);
         ASSERT_EQ(w.result, SearchResult::found) << seed;
         EXPECT_TRUE(replays(b)) << seed;
         EXPECT_EQ(w.clearableCut, std::vector<std::string>{}) << seed;
@@ -159,7 +158,8 @@ TEST(SearchStack, CutsATowerOfSevenWithFivePartnersAtOnce) {
     TBoard b;
     build(b, towerOfSevenWithFivePartners());
     ASSERT_EQ(plainClearable(towerOfSevenWithFivePartners()), false);
-    Watched w = searchWatched(b);
+    platform::Random random;
+    Watched w = searchWatched(b, random);
     EXPECT_EQ(w.result, SearchResult::unclearable);
     EXPECT_EQ(w.stats.nodes, 1);
     EXPECT_EQ(w.stats.chainPrunes, 1);
@@ -176,7 +176,8 @@ TEST(SearchStack, CutsATowerWithTooFewPartners) {
             Tiles tiles = tower(height, 50, 30) + loose(partners);
             build(b, tiles);
             ASSERT_EQ(plainClearable(tiles), false);
-            Watched w = searchWatched(b);
+            platform::Random random;
+            Watched w = searchWatched(b, random);
             EXPECT_EQ(w.result, SearchResult::unclearable) << height << " " << partners;
             EXPECT_EQ(w.stats.nodes, 1) << height << " " << partners;
             EXPECT_EQ(w.stats.chainPrunes, partners > 0 ? 1 : 0) << height << " " << partners;
@@ -192,7 +193,8 @@ TEST(SearchStack, LeaningStacksCountToo) {
     TBoard b;
     ASSERT_EQ(build(b, tiles), 12);
     ASSERT_EQ(plainClearable(tiles), false);
-    Watched w = searchWatched(b);
+    platform::Random random;
+    Watched w = searchWatched(b, random);
     EXPECT_EQ(w.result, SearchResult::unclearable);
     EXPECT_EQ(w.stats.chainPrunes, 1);
 }
@@ -205,8 +207,8 @@ TEST(SearchStack, NeverCutsAClearableTowerBoard) {
         TBoard b;
         build(b, tower(7, 60, 40) + loose(partners));
         for (std::uint32_t seed = 0; seed < 10; ++seed) {
-            platform::randSeed = seed;
-            Watched w = searchWatched(b);
+            platform::Random random{seed};
+            Watched w = searchWatched(b, random);
             ASSERT_EQ(w.result, SearchResult::found) << partners << " " << seed;
             EXPECT_TRUE(replays(b));
             EXPECT_EQ(w.clearableCut, std::vector<std::string>{}) << partners << " " << seed;
@@ -222,7 +224,8 @@ TEST(SearchStack, ACutNeverStandsForAPoolOfOne) {
         TBoard b;
         build(b, tiles);
         ASSERT_EQ(plainClearable(tiles), false) << side;
-        Watched w = searchWatched(b);
+        platform::Random random;
+        Watched w = searchWatched(b, random);
         EXPECT_EQ(w.result, SearchResult::unclearable) << side;
         EXPECT_EQ(w.clearableCut, std::vector<std::string>{}) << side;
     }
@@ -236,15 +239,15 @@ TEST(SearchBudget, GivesUpAndLeavesTheOrderAndFlags) {
     auto before = b.removalOrder;
     const std::int64_t saved = searchNodeBudget;
     searchNodeBudget = 5;
-    platform::randSeed = 0;
+    platform::Random random{0};
     SearchStats stats;
-    SearchResult r = findRemovalOrder(b, &stats);
+    SearchResult r = findRemovalOrder(b, random, &stats);
     searchNodeBudget = saved;
     EXPECT_EQ(r, SearchResult::gaveUp);
     EXPECT_EQ(b.removalOrder, before);
     expectFlagsAsAfterAFailedSearch(b);
     // And with the budget back the board is answered.
-    EXPECT_EQ(findRemovalOrder(b), SearchResult::found);
+    EXPECT_EQ(findRemovalOrder(b, random), SearchResult::found);
 }
 
 TEST(SearchBudget, NoBoardOfTheCorpusComesNearIt) {
@@ -258,9 +261,9 @@ TEST(SearchBudget, NoBoardOfTheCorpusComesNearIt) {
         TBoard b;
         build(b, tiles);
         for (std::uint32_t seed : {0u, 7u, 99u}) {
-            platform::randSeed = seed;
+            platform::Random random{seed};
             SearchStats stats;
-            EXPECT_NE(findRemovalOrder(b, &stats), SearchResult::gaveUp) << name;
+            EXPECT_NE(findRemovalOrder(b, random, &stats), SearchResult::gaveUp) << name;
             // The randomised search answers them alone, far within its budget.
             EXPECT_LE(stats.stage, 1) << name;
             EXPECT_LT(stats.nodes, defaultFirstStageNodeBudget / 10) << name;
@@ -277,8 +280,8 @@ TEST(SearchHardBoards, ManyFreeTilesAroundAStack) {
     TBoard b;
     ASSERT_EQ(build(b, tower(7, 60, 40) + loose(137)), 144);
     for (std::uint32_t seed = 0; seed < 5; ++seed) {
-        platform::randSeed = seed;
-        ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
+        platform::Random random{seed};
+        ASSERT_EQ(findRemovalOrder(b, random), SearchResult::found);
         EXPECT_TRUE(replays(b));
     }
 }
@@ -290,8 +293,8 @@ TEST(SearchHardBoards, TowersAndFewPartners) {
     tiles = tiles + loose(4);
     TBoard b;
     ASSERT_EQ(build(b, tiles), 144);
-    platform::randSeed = 3;
-    ASSERT_EQ(findRemovalOrder(b), SearchResult::found);
+    platform::Random random{3};
+    ASSERT_EQ(findRemovalOrder(b, random), SearchResult::found);
     EXPECT_TRUE(replays(b));
 }
 
@@ -303,14 +306,15 @@ TEST(SearchHardBoards, RealLayoutsWithADefect) {
         Tiles tiles = readCorpusLayout(file.string());
         TBoard odd;
         build(odd, Tiles(tiles.begin() + 1, tiles.end()));
-        EXPECT_EQ(findRemovalOrder(odd), SearchResult::unclearable);
+        platform::Random random;
+        EXPECT_EQ(findRemovalOrder(odd, random), SearchResult::unclearable);
         TBoard two;
         build(two, Tiles(tiles.begin() + 2, tiles.end()));
-        EXPECT_NE(findRemovalOrder(two), SearchResult::gaveUp);
+        EXPECT_NE(findRemovalOrder(two, random), SearchResult::gaveUp);
         TBoard towered;
         ASSERT_EQ(build(towered, Tiles(tiles.begin() + 7, tiles.end()) + tower(7, 100, 100)), 144);
-        platform::randSeed = 11;
-        EXPECT_EQ(findRemovalOrder(towered), SearchResult::found);
+        random.seed = 11;
+        EXPECT_EQ(findRemovalOrder(towered, random), SearchResult::found);
         EXPECT_TRUE(replays(towered));
     }
 }
@@ -320,7 +324,8 @@ TEST(SearchHardBoards, OddCountsFrom3To143AreAnsweredAtOnce) {
         TBoard b;
         ASSERT_EQ(build(b, loose(n)), n);
         SearchStats stats;
-        EXPECT_EQ(findRemovalOrder(b, &stats), SearchResult::unclearable) << n;
+        platform::Random random;
+        EXPECT_EQ(findRemovalOrder(b, random, &stats), SearchResult::unclearable) << n;
         EXPECT_EQ(stats.nodes, 0) << n;
     }
 }

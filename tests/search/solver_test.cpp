@@ -233,9 +233,9 @@ TEST(SearchStages, TheSolverAnswersWhatTheFirstStageCannot) {
     for (const Tiles& tiles : {climbedTwentyEight(), climbedThirtySix(), climbedThirtyDeep()}) {
         TBoard b;
         build(b, tiles);
-        platform::randSeed = 0;
+        platform::Random random{0};
         SearchStats stats;
-        ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+        ASSERT_EQ(findRemovalOrder(b, random, &stats), SearchResult::found);
         EXPECT_EQ(stats.stage, 2);
         EXPECT_GT(stats.nodes, defaultFirstStageNodeBudget);
         EXPECT_GT(stats.solver.schedules, 0);
@@ -254,15 +254,16 @@ TEST(SearchStages, RealLayoutsStayWithTheFirstStage) {
         TBoard b;
         build(b, readCorpusLayout(file.string()));
         for (std::uint32_t seed : {0u, 5u, 99u}) {
-            platform::randSeed = seed;
+            platform::Random random{seed};
             SearchStats stats;
-            ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+            ASSERT_EQ(findRemovalOrder(b, random, &stats), SearchResult::found);
             EXPECT_EQ(stats.stage, 1);
             EXPECT_LT(stats.nodes, defaultFirstStageNodeBudget / 10);
         }
         Budgets forced(0, defaultSearchNodeBudget);
         SearchStats stats;
-        ASSERT_EQ(findRemovalOrder(b, &stats), SearchResult::found);
+        platform::Random random;
+        ASSERT_EQ(findRemovalOrder(b, random, &stats), SearchResult::found);
         EXPECT_EQ(stats.stage, 2);
         EXPECT_TRUE(replays(b));
     }
@@ -277,12 +278,12 @@ TEST(SearchStages, TheLastBoundStopsTheSolverToo) {
         TBoard b;
         build(b, tiles);
         auto before = b.removalOrder;
-        platform::randSeed = 0;
+        platform::Random random{0};
         SearchStats stats;
         SearchResult r;
         {
             Budgets tight(3, 3);
-            r = findRemovalOrder(b, &stats);
+            r = findRemovalOrder(b, random, &stats);
         }
         EXPECT_EQ(r, SearchResult::gaveUp);
         EXPECT_EQ(stats.stage, 2);
@@ -308,9 +309,9 @@ TEST(SearchCorpus, EveryBoardIsAnsweredRight) {
         SCOPED_TRACE(board.family);
         TBoard b;
         build(b, board.tiles);
-        platform::randSeed = 7;
+        platform::Random random{7};
         SearchStats stats;
-        SearchResult r = findRemovalOrder(b, &stats);
+        SearchResult r = findRemovalOrder(b, random, &stats);
         ASSERT_NE(r, SearchResult::gaveUp);
         if (r == SearchResult::found) {
             EXPECT_TRUE(replays(b));
@@ -323,7 +324,7 @@ TEST(SearchCorpus, EveryBoardIsAnsweredRight) {
         std::int64_t levels = firstStageLevels(board.tiles, 1'000'000);
         if (levels < 1'000'000 && b.tileCount % 2 == 0) {
             Budgets firstOnly(1'000'000, 1'000'000);
-            EXPECT_EQ(findRemovalOrder(b), r);
+            EXPECT_EQ(findRemovalOrder(b, random), r);
             ++answeredByBoth;
         }
         if (b.tileCount <= 24) {
