@@ -1,3 +1,5 @@
+// What init writes into the settings: the game folder's lists and the skin check. Only init lists
+// folders, so this stands apart from settings.cpp, whose text rules it composes with.
 #include "settings/inventory.h"
 
 #include <algorithm>

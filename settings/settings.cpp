@@ -1,3 +1,5 @@
+// The settings file: its text rules and its one place in the game folder. The rules take a text
+// and give one (settingstext.h), so that inventory.cpp and the tests use them without the file.
 #include "settings/settings.h"
 
 #include <algorithm>

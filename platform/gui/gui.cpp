@@ -1,3 +1,5 @@
+// The window classes themselves, the same on every target: canvas, timers and the form's routing
+// of pointer and keys. They stay out of the backends so that the headless tests run what a window runs.
 #include "platform/gui/gui.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The backend without a display, part of ridgui itself: the modes the game runs and the tests
+// need no window library, only a clock they move and dialogs answered from a script.
 #include "platform/gui/headless.h"
 
 #include <algorithm>

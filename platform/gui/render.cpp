@@ -1,3 +1,5 @@
+// The form's pixels, drawn here rather than by a toolkit, so that every backend shows the same
+// picture and the headless tests can look at exactly what a window shows.
 #include "platform/gui/render.h"
 
 #include <algorithm>

@@ -170,115 +170,155 @@ private:
         return 0;
     }
 
+    // Each message to its handler. A handler that gave the form an event
+    // refreshes the window after it, once the form is no longer busy.
     LRESULT handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        TForm& form = *form_;
         switch (msg) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                HDC dc = ::BeginPaint(hwnd, &ps);
-                if (frameDc_) ::BitBlt(dc, 0, 0, frameWidth_, frameHeight_, frameDc_, 0, 0, SRCCOPY);
-                ::EndPaint(hwnd, &ps);
-                return 0;
-            }
-            case WM_ERASEBKGND:
-                return 1;
+            case WM_PAINT: return paint(hwnd);
+            case WM_ERASEBKGND: return 1;  // the picture covers the whole client area
             case WM_LBUTTONDOWN:
             case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN: {
-                const Busy busy(*this);
-                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
-                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
-                if (!holding_) {
-                    holding_ = true;
-                    ::SetCapture(window_);
-                }
-                form.pointerDown(lastX_, lastY_, buttonOf(msg));
-                break;
-            }
-            case WM_MOUSEMOVE: {
-                const Busy busy(*this);
-                // Signed: while captured, positions left of or above the client area are negative.
-                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
-                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
-                form.pointerMove(lastX_, lastY_);
-                showCursorFor(lastX_, lastY_);
-                break;
-            }
+            case WM_MBUTTONDOWN: return buttonDown(msg, lParam);
+            case WM_MOUSEMOVE: return mouseMove(lParam);
             case WM_LBUTTONUP:
             case WM_RBUTTONUP:
-            case WM_MBUTTONUP: {
-                const Busy busy(*this);
-                lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
-                lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
-                if (!holding_) return 0;
-                // Every release reaches the form; only the last one ends the hold.
-                if (!anyButtonHeld(wParam)) {
-                    holding_ = false;
-                    ::ReleaseCapture();
-                }
-                form.pointerUp(lastX_, lastY_, buttonOf(msg));
-                if (!holding_) releaseAll();  // a release that never came ends with the hold
-                showCursorFor(lastX_, lastY_);
-                break;
+            case WM_MBUTTONUP: return buttonUp(msg, wParam, lParam);
+            case WM_CAPTURECHANGED: return captureChanged(hwnd, lParam);
+            case WM_KEYDOWN: return keyDown(hwnd, msg, wParam, lParam);
+            case WM_SETCURSOR: return setCursor(hwnd, msg, wParam, lParam);
+            case WM_TIMER: return tick(hwnd, wParam);
+            case WM_CLOSE: return close(hwnd);
+            case WM_DESTROY: return destroyed();
+            default: return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+        }
+    }
+
+    LRESULT paint(HWND hwnd) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        if (frameDc_) ::BitBlt(dc, 0, 0, frameWidth_, frameHeight_, frameDc_, 0, 0, SRCCOPY);
+        ::EndPaint(hwnd, &ps);
+        return 0;
+    }
+
+    // Signed: while captured, positions left of or above the client area are negative.
+    void notePointer(LPARAM lParam) {
+        lastX_ = clientPixel(GET_X_LPARAM(lParam), scale_);
+        lastY_ = clientPixel(GET_Y_LPARAM(lParam), scale_);
+    }
+
+    LRESULT buttonDown(UINT msg, LPARAM lParam) {
+        {
+            const Busy busy(*this);
+            notePointer(lParam);
+            if (!holding_) {
+                holding_ = true;
+                ::SetCapture(window_);
             }
-            case WM_CAPTURECHANGED: {
-                // Another window took the mouse (a menu, a message box): the
-                // hold ends where the pointer was last seen, button by button.
-                if (!holding_ || reinterpret_cast<HWND>(lParam) == hwnd) return 0;
-                const Busy busy(*this);
-                holding_ = false;
-                releaseAll();
-                break;
-            }
-            case WM_KEYDOWN: {
-                const Busy busy(*this);
-                TShiftState shift = 0;
-                if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-                if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-                if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-                if (!form.keyDown(keyOf(wParam, shift), shift))
-                    return ::DefWindowProcA(hwnd, msg, wParam, lParam);
-                break;
-            }
-            case WM_SETCURSOR:
-                if (LOWORD(lParam) == HTCLIENT) {
-                    POINT p;
-                    ::GetCursorPos(&p);
-                    ::ScreenToClient(hwnd, &p);
-                    shownCursor_ = -1;
-                    showCursorFor(clientPixel(p.x, scale_), clientPixel(p.y, scale_));
-                    return TRUE;
-                }
-                return ::DefWindowProcA(hwnd, msg, wParam, lParam);
-            case WM_TIMER:
-                if (wParam != tickTimerId) return 0;
-                ::KillTimer(hwnd, tickTimerId);
-                timerSet_ = false;
-                // refresh() after the handler in progress sets it again.
-                if (busy_ > 0) return 0;
-                {
-                    const Busy busy(*this);
-                    form.fireTimers(now());
-                }
-                break;
-            case WM_CLOSE: {
-                {
-                    const Busy busy(*this);
-                    Application.dispatch([&form] { form.Close(); });
-                }
-                ::KillTimer(hwnd, tickTimerId);
-                timerSet_ = false;
-                window_ = nullptr;
-                ::DestroyWindow(hwnd);
-                return 0;
-            }
-            case WM_DESTROY:
-                ::PostQuitMessage(0);
-                return 0;
-            default:
-                return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+            form_->pointerDown(lastX_, lastY_, buttonOf(msg));
         }
         refresh();
+        return 0;
+    }
+
+    LRESULT mouseMove(LPARAM lParam) {
+        {
+            const Busy busy(*this);
+            notePointer(lParam);
+            form_->pointerMove(lastX_, lastY_);
+            showCursorFor(lastX_, lastY_);
+        }
+        refresh();
+        return 0;
+    }
+
+    LRESULT buttonUp(UINT msg, WPARAM wParam, LPARAM lParam) {
+        {
+            const Busy busy(*this);
+            notePointer(lParam);
+            if (!holding_) return 0;
+            // Every release reaches the form; only the last one ends the hold.
+            if (!anyButtonHeld(wParam)) {
+                holding_ = false;
+                ::ReleaseCapture();
+            }
+            form_->pointerUp(lastX_, lastY_, buttonOf(msg));
+            if (!holding_) releaseAll();  // a release that never came ends with the hold
+            showCursorFor(lastX_, lastY_);
+        }
+        refresh();
+        return 0;
+    }
+
+    // Another window took the mouse (a menu, a message box): the hold ends
+    // where the pointer was last seen, button by button.
+    LRESULT captureChanged(HWND hwnd, LPARAM lParam) {
+        if (!holding_ || reinterpret_cast<HWND>(lParam) == hwnd) return 0;
+        {
+            const Busy busy(*this);
+            holding_ = false;
+            releaseAll();
+        }
+        refresh();
+        return 0;
+    }
+
+    // A key the form does not take goes on to Windows.
+    LRESULT keyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        {
+            const Busy busy(*this);
+            TShiftState shift = 0;
+            if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+            if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+            if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+            if (!form_->keyDown(keyOf(wParam, shift), shift)) return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+        }
+        refresh();
+        return 0;
+    }
+
+    // Over the client area the form's cursor, set again whatever Windows showed before.
+    LRESULT setCursor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (LOWORD(lParam) != HTCLIENT) return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+        POINT p;
+        ::GetCursorPos(&p);
+        ::ScreenToClient(hwnd, &p);
+        shownCursor_ = -1;
+        showCursorFor(clientPixel(p.x, scale_), clientPixel(p.y, scale_));
+        return TRUE;
+    }
+
+    LRESULT tick(HWND hwnd, WPARAM timerId) {
+        if (timerId != tickTimerId) return 0;
+        ::KillTimer(hwnd, tickTimerId);
+        timerSet_ = false;
+        // refresh() after the handler in progress sets it again.
+        if (busy_ > 0) return 0;
+        {
+            const Busy busy(*this);
+            form_->fireTimers(now());
+        }
+        refresh();
+        return 0;
+    }
+
+    // The form closes first, then the window: nothing is left to refresh.
+    LRESULT close(HWND hwnd) {
+        {
+            const Busy busy(*this);
+            TForm& form = *form_;
+            Application.dispatch([&form] { form.Close(); });
+        }
+        ::KillTimer(hwnd, tickTimerId);
+        timerSet_ = false;
+        window_ = nullptr;
+        ::DestroyWindow(hwnd);
+        return 0;
+    }
+
+    // The window is gone: runMessageLoop's loop ends.
+    LRESULT destroyed() {
+        ::PostQuitMessage(0);
         return 0;
     }
 

@@ -1,3 +1,5 @@
+// The authors' command line and a folder's files on Linux: the shell has expanded the wildcards
+// already and names come as the bytes they are, so argv serves as it is.
 #include "platform/os/arguments.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The authors' command line and a folder's files on Windows, through the wide calls and with the
+// wildcards expanded here: Windows' shell expands none, and argv knows only the ANSI code page.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,3 +1,5 @@
+// How names sort for the user on Linux: the environment's locale decides, through the C
+// library's collation; Windows has a comparison of its own (collate_win32.cpp).
 #include <locale.h>
 #include <wchar.h>
 #include <wctype.h>

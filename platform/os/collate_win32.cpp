@@ -1,3 +1,5 @@
+// How names sort for the user on Windows: the system's comparison in the user's locale,
+// letter case ignored; Linux sorts through the C library (collate_posix.cpp).
 #include <windows.h>
 
 #include <string>

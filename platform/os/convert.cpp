@@ -1,3 +1,5 @@
+// Decimal text to an int by the run-time's rule, written out by hand: neither strtol (any white
+// space, text after the digits) nor from_chars (no blanks, no "+") takes exactly the same texts.
 #include "platform/os/convert.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The folder search on Windows, through the seam of the system calls; FindFirstFile also
+// matches short 8.3 aliases, so each name is held against the one rule of wildcard.h again.
 #include <windows.h>
 
 #include <string>

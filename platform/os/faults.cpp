@@ -1,3 +1,5 @@
+// The seam's plan, read once from RIDTOOL_FAULTS and counted call by call; built only with
+// RIDTOOL_FAULT_SEAM, so a release build carries none of it.
 #include "platform/os/faults.h"
 
 #ifdef RIDTOOL_FAULT_SEAM

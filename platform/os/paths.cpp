@@ -1,3 +1,4 @@
+// File-name parts, one code for both targets: only the delimiters differ, and os.h gives them.
 #include "platform/os/paths.h"
 
 #include "platform/os/os.h"

@@ -7,18 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "platform/gui/headless.h"
 #include "platform/gui/render.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
+#include "tests/support/xdisplay.h"
 
 namespace fs = std::filesystem;
 using testing_support::GameFolder;
+using testing_support::pause;
 using testing_support::readFile;
+using testing_support::WindowBox;
+using testing_support::XDisplay;
 
 namespace {
 
@@ -32,10 +34,10 @@ std::string trim(std::string s) {
 }
 
 // A scratch folder beside the game folder, and the processes started from it.
-class Display {
+class Background {
 public:
-    explicit Display(const fs::path& scratch) : dir_(scratch) { fs::create_directories(dir_); }
-    ~Display() {
+    explicit Background(const fs::path& scratch) : dir_(scratch) { fs::create_directories(dir_); }
+    ~Background() {
         for (const std::string& pid : pids_) std::system(("kill " + pid + " 2>/dev/null").c_str());
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -53,22 +55,13 @@ public:
         const fs::path p = dir_ / (name + ".out");
         return fs::exists(p) ? readFile(p) : std::string();
     }
-    // Runs a command on this display and returns its standard output.
-    std::string run(const std::string& command) const {
-        const fs::path out = dir_ / "run.out";
-        std::system(("DISPLAY=" + display + " " + command + " > " + q(out) + " 2>/dev/null").c_str());
-        return fs::exists(out) ? trim(readFile(out)) : std::string();
-    }
     static std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
 
-    std::string display;
     fs::path dir_;
 
 private:
     std::vector<std::string> pids_;
 };
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A binary PPM as 0x00BBGGRR colours.
 gui::TBitmap readPpm(const fs::path& p) {
@@ -109,58 +102,37 @@ int differences(const gui::TBitmap& a, const gui::TBitmap& b) {
 // The editor opened by its access word in a game folder, on a display of its own.
 struct Session {
     GameFolder game;
-    Display x{game.dir().string() + ".x"};
+    Background background{game.dir().string() + ".x"};
+    XDisplay x{XDisplay::Typing::intoFocus};
     std::string window;
     int left = -1, top = -1, width = 0, height = 0;
 
     void open() {
-        x.start("exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp", "xvfb");
-        for (int i = 0; i < 100 && x.output("xvfb").find('\n') == std::string::npos; ++i) pause(100);
-        const std::string number = trim(x.output("xvfb"));
+        background.start("exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp", "xvfb");
+        for (int i = 0; i < 100 && background.output("xvfb").find('\n') == std::string::npos; ++i) pause(100);
+        const std::string number = trim(background.output("xvfb"));
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        x.display = ":" + number;
-        x.run("xdotool mousemove 5 5");  // away from where the window will appear
+        x.name = ":" + number;
+        x.run({"xdotool", "mousemove", "5", "5"});  // away from where the window will appear
 
-        x.start("cd " + Display::q(game.dir()) + " && DISPLAY=" + x.display + " exec ./" +
-                    testing_support::tool().name + " " + RIDTOOL_ACCESS_CODE,
-                "tool");
-        window = x.run("timeout 60 xdotool search --sync --name '^Rid Oruvu$'");
+        background.start("cd " + Background::q(game.dir()) + " && DISPLAY=" + x.name + " exec ./" +
+                             testing_support::tool().name + " " + RIDTOOL_ACCESS_CODE,
+                         "tool");
+        window = x.waitForWindow("Rid Oruvu", std::chrono::seconds(60));
         ASSERT_FALSE(window.empty()) << "the editor window did not appear";
-        const Box g = geometry(window);
+        const WindowBox g = x.geometry(window);
         left = g.left, top = g.top, width = g.width, height = g.height;
     }
 
-    struct Box {
-        int left = -1, top = -1, width = 0, height = 0;
-    };
-    Box geometry(const std::string& id) const {
-        std::istringstream lines(x.run("xdotool getwindowgeometry --shell " + id));
-        Box g;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("X=", 0) == 0) g.left = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) g.top = std::stoi(line.substr(2));
-            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
-        }
-        return g;
-    }
-
     void clickAt(int cx, int cy) const {
-        x.run("xdotool mousemove --window " + window + " " + std::to_string(cx) + " " + std::to_string(cy));
+        x.run({"xdotool", "mousemove", "--window", window, std::to_string(cx), std::to_string(cy)});
         pause(300);
-        x.run("xdotool click 1");
+        x.run({"xdotool", "click", "1"});
         pause(700);
     }
 
     // The window of that title, once it is there; empty when it never comes.
-    // A search can fail at once when a window closes under it: search again.
-    std::string waitFor(const std::string& title) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string id;
-        while (id.empty() && std::chrono::steady_clock::now() < end)
-            id = x.run("timeout 5 xdotool search --sync --name '^" + title + "$'");
-        return id;
-    }
+    std::string waitFor(const std::string& title) const { return x.waitForWindow(title, std::chrono::seconds(30)); }
 
     // Clicks a file button and answers its dialog: text typed over the
     // offered name (none keeps it), then Return.
@@ -168,27 +140,35 @@ struct Session {
         clickAt(12, buttonY);
         const std::string dialog = waitFor(title);
         ASSERT_FALSE(dialog.empty()) << "no dialog " << title;
-        x.run("xdotool windowfocus --sync " + dialog);
-        if (!typed.empty()) x.run("xdotool type --delay 30 '" + typed + "'");
-        x.run("xdotool key Return");
+        x.answer(dialog, typed);
     }
 
     // A part of the screen, as the window shows it.
     gui::TBitmap shot(int atLeft, int atTop, int w, int h) const {
-        const fs::path file = x.dir_ / "part.ppm";
-        x.run("sh -c \"xwd -root -silent | convert xwd:- -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
-              std::to_string(atLeft) + "+" + std::to_string(atTop) + " +repage ppm:" + file.string() + "\"");
+        const fs::path file = background.dir_ / "part.ppm";
+        capture(atLeft, atTop, w, h, file);
         return fs::exists(file) ? readPpm(file) : gui::TBitmap();
     }
 
     // The client area now, as the window shows it.
     gui::TBitmap screen() const {
-        const fs::path shot = x.dir_ / "shot.ppm";
-        x.run("sh -c \"xwd -root -silent | convert xwd:- -crop 425x233+" + std::to_string(left) + "+" +
-              std::to_string(top) + " +repage ppm:" + shot.string() + "\"");
-        return fs::exists(shot) ? readPpm(shot) : gui::TBitmap();
+        const fs::path file = background.dir_ / "shot.ppm";
+        capture(left, top, 425, 233, file);
+        return fs::exists(file) ? readPpm(file) : gui::TBitmap();
+    }
+
+    // A part of the screen into a PPM file, left as it was when the screen cannot be read.
+    void capture(int atLeft, int atTop, int w, int h, const fs::path& file) const {
+        x.output({"sh", "-c",
+                  "xwd -root -silent | convert xwd:- -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                      std::to_string(atLeft) + "+" + std::to_string(atTop) + " +repage ppm:" + file.string()});
     }
 };
+
+// The window's title now, for a failure's message.
+std::string caption(const Session& session) {
+    return session.x.output({"xdotool", "getwindowname", session.window}).value_or("");
+}
 
 constexpr int saveY = 8;
 constexpr int loadY = 24;
@@ -230,7 +210,7 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
     GameFolder& game = session.game;
-    Display& x = session.x;
+    const XDisplay& x = session.x;
     const std::string& window = session.window;
     const int left = session.left, top = session.top, width = session.width, height = session.height;
     EXPECT_EQ(width, 425);
@@ -245,9 +225,8 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
 
     // The same gestures on a headless form: the window must show its pixels,
     // with the blinking cursor in either of its two states.
-    const fs::path shot = x.dir_ / "shot.ppm";
-    x.run("sh -c \"xwd -root -silent | convert xwd:- -crop 425x233+" + std::to_string(left) + "+" +
-          std::to_string(top) + " +repage ppm:" + shot.string() + "\"");
+    const fs::path shot = session.background.dir_ / "shot.ppm";
+    session.capture(left, top, 425, 233, shot);
     ASSERT_TRUE(fs::exists(shot));
     {
         TForm1 form;
@@ -270,9 +249,7 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
         clickAt(12, 8);
         const std::string dialog = session.waitFor("Ulozit");
         ASSERT_FALSE(dialog.empty()) << "no save dialog";
-        x.run("xdotool windowfocus --sync " + dialog);
-        x.run("xdotool type --delay 30 " + name);
-        x.run("xdotool key Return");
+        x.answer(dialog, name);
         for (int i = 0; i < 300 && !game.exists(name + ".mjo"); ++i) pause(100);
     };
     saveAs("zkouska");
@@ -283,13 +260,13 @@ TEST(EditorWindow, PlaceTwoTilesSaveThemAndShowWhatTheHeadlessFormShows) {
 
     // A drag out past the window's top left corner: the pointer stays with the
     // board, and the layer follows to cell (1, 1) from (4, 2).
-    x.run("xdotool mousemove --window " + window + " 79 18");
+    x.run({"xdotool", "mousemove", "--window", window, "79", "18"});
     pause(300);
-    x.run("xdotool mousedown 1");
+    x.run({"xdotool", "mousedown", "1"});
     pause(200);
-    x.run("xdotool mousemove " + std::to_string(left - 20) + " " + std::to_string(top - 20));
+    x.run({"xdotool", "mousemove", std::to_string(left - 20), std::to_string(top - 20)});
     pause(300);
-    x.run("xdotool mouseup 1");
+    x.run({"xdotool", "mouseup", "1"});
     pause(700);
     saveAs("posun");
     ASSERT_TRUE(game.exists("posun.mjo"));
@@ -338,11 +315,10 @@ TEST(EditorWindow, AFailedSaveIsToldInABoxCentredOverTheEditor) {
     ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", "adresar"));
     const std::string box = session.waitFor("Chyba");
     ASSERT_FALSE(box.empty()) << "no error box titled Chyba";
-    const Session::Box g = session.geometry(box);
+    const WindowBox g = session.x.geometry(box);
     EXPECT_NEAR(g.left + g.width / 2, session.left + session.width / 2, 1) << "centred over the editor";
     EXPECT_NEAR(g.top + g.height / 2, session.top + session.height / 2, 1);
-    session.x.run("xdotool windowfocus --sync " + box);
-    session.x.run("xdotool key Return");
+    session.x.answer(box);
     EXPECT_EQ(session.waitFor("Soubor nebyl zapsan"), session.window);
     EXPECT_TRUE(fs::is_directory(session.game.path("adresar.mjo")));
 }
@@ -354,18 +330,18 @@ TEST(EditorWindow, ASecondButtonHeldWithTheFirstIsASecondPress) {
     // Every step on the window and on a headless form alike, whose clock
     // goes on with the pauses.
     TForm1 form;
-    const Display& x = session.x;
+    const XDisplay& x = session.x;
     auto wait = [&](int ms) {
         pause(ms);
         gui::headless().advance(form, static_cast<std::uint64_t>(ms));
     };
     auto move = [&](int cx, int cy) {
-        x.run("xdotool mousemove --window " + session.window + " " + std::to_string(cx) + " " + std::to_string(cy));
+        x.run({"xdotool", "mousemove", "--window", session.window, std::to_string(cx), std::to_string(cy)});
         form.pointerMove(cx, cy);
         wait(300);
     };
     auto button = [&](bool down, int number, int cx, int cy) {
-        x.run(std::string("xdotool ") + (down ? "mousedown " : "mouseup ") + std::to_string(number));
+        x.run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
         const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
         down ? form.pointerDown(cx, cy, b) : form.pointerUp(cx, cy, b);
         wait(150);
@@ -403,15 +379,15 @@ TEST(EditorWindow, CtrlZUndoesAndCtrlYRedoesClicksOfTheMouse) {
     ASSERT_NO_FATAL_FAILURE(session.open());
     // Cells (2, 2), (4, 2), (8, 2) and (10, 2) of layer 1; three undone, one redone.
     for (int cx : {32 + 20, 32 + 47, 32 + 99, 32 + 125}) session.clickAt(cx, 18);
-    session.x.run("xdotool windowfocus --sync " + session.window);
+    session.x.run({"xdotool", "windowfocus", "--sync", session.window});
     for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+y"}) {
-        session.x.run(std::string("xdotool key ") + keys);
+        session.x.run({"xdotool", "key", keys});
         pause(300);
     }
     // A save holds the two tiles left: the worked example's.
     ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", "zpet"));
     for (int i = 0; i < 300 && !session.game.exists("zpet.mjo"); ++i) pause(100);
-    ASSERT_TRUE(session.game.exists("zpet.mjo")) << "caption: " << session.x.run("xdotool getwindowname " + session.window);
+    ASSERT_TRUE(session.game.exists("zpet.mjo")) << "caption: " << caption(session);
     EXPECT_EQ(session.game.read("zpet.mjo"), workedExample);
 }
 
@@ -421,28 +397,27 @@ TEST(EditorWindow, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
     if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
-    const Display& x = session.x;
+    const XDisplay& x = session.x;
     // The pointer may stand over the window, where the arrows would start from:
     // it goes over cell (1, 1), then off the window, and the mouse is done.
-    x.run("xdotool mousemove --window " + session.window + " 34 0");
+    x.run({"xdotool", "mousemove", "--window", session.window, "34", "0"});
     pause(300);
-    x.run("xdotool mousemove 5 5");
+    x.run({"xdotool", "mousemove", "5", "5"});
     pause(300);
-    x.run("xdotool windowfocus --sync " + session.window);
-    x.run("xdotool key s");
+    x.run({"xdotool", "windowfocus", "--sync", session.window});
+    x.run({"xdotool", "key", "s"});
     ASSERT_EQ(session.waitFor("Rid Oruvu - zrcadleni: svisla osa"), session.window) << "the mode in the title";
     // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
     // middle of the window, so the image stands at (18, 2).
-    x.run("xdotool key --delay 60 Right Right Right Right Right Right Right Right Right Right Right Down space");
+    x.run({"xdotool", "key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+           "Right", "Right", "Right", "Down", "space"});
     pause(500);
-    x.run("xdotool key ctrl+s");
+    x.run({"xdotool", "key", "ctrl+s"});
     const std::string dialog = session.waitFor("Ulozit");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+S opened no save dialog";
-    x.run("xdotool windowfocus --sync " + dialog);
-    x.run("xdotool type --delay 30 zrcadlo");
-    x.run("xdotool key Return");
+    x.answer(dialog, "zrcadlo");
     for (int i = 0; i < 300 && !session.game.exists("zrcadlo.mjo"); ++i) pause(100);
-    ASSERT_TRUE(session.game.exists("zrcadlo.mjo")) << x.run("xdotool getwindowname " + session.window);
+    ASSERT_TRUE(session.game.exists("zrcadlo.mjo")) << caption(session);
     const std::string saved = session.game.read("zrcadlo.mjo");
     EXPECT_TRUE(saved.find("&x=12,18&y=2,2&") != std::string::npos || saved.find("&x=18,12&y=2,2&") != std::string::npos)
         << saved;
@@ -455,13 +430,13 @@ TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
-    const Display& x = session.x;
-    x.run("xdotool windowfocus --sync " + session.window);
-    x.run("xdotool key ctrl+plus");
-    Session::Box g;
+    const XDisplay& x = session.x;
+    x.run({"xdotool", "windowfocus", "--sync", session.window});
+    x.run({"xdotool", "key", "ctrl+plus"});
+    WindowBox g;
     for (int i = 0; i < 50 && g.width != 850; ++i) {
         pause(100);
-        g = session.geometry(session.window);
+        g = x.geometry(session.window);
     }
     ASSERT_EQ(g.width, 850);
     ASSERT_EQ(g.height, 466);
@@ -491,11 +466,11 @@ TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form enlarged: " << a << " and " << b;
 
     // Ctrl+minus brings the window's own size back.
-    x.run("xdotool windowfocus --sync " + session.window);
-    x.run("xdotool key ctrl+minus");
+    x.run({"xdotool", "windowfocus", "--sync", session.window});
+    x.run({"xdotool", "key", "ctrl+minus"});
     for (int i = 0; i < 50 && g.width != 425; ++i) {
         pause(100);
-        g = session.geometry(session.window);
+        g = x.geometry(session.window);
     }
     EXPECT_EQ(g.width, 425);
     EXPECT_EQ(g.height, 233);
@@ -507,19 +482,19 @@ TEST(EditorWindow, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
     if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
-    const Display& x = session.x;
+    const XDisplay& x = session.x;
     auto scaleTo = [&](const char* key, int width) {
-        x.run("xdotool windowfocus --sync " + session.window);
-        x.run(std::string("xdotool key ") + key);
-        Session::Box g;
+        x.run({"xdotool", "windowfocus", "--sync", session.window});
+        x.run({"xdotool", "key", key});
+        WindowBox g;
         for (int i = 0; i < 50 && g.width != width; ++i) {
             pause(100);
-            g = session.geometry(session.window);
+            g = x.geometry(session.window);
         }
         return g;
     };
     for (int factor = 2; factor <= 4; ++factor) ASSERT_EQ(scaleTo("ctrl+plus", 425 * factor).width, 425 * factor);
-    Session::Box g;
+    WindowBox g;
     for (int factor = 3; factor >= 1; --factor) ASSERT_EQ((g = scaleTo("ctrl+minus", 425 * factor)).width, 425 * factor);
     EXPECT_EQ(g.left, session.left);
     EXPECT_EQ(g.top, session.top);
@@ -532,23 +507,23 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     if (const std::string why = skipReason(); !why.empty()) GTEST_SKIP() << why;
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
-    const Display& x = session.x;
+    const XDisplay& x = session.x;
     TForm1 form;
     // Cell (5, 5) of layer 1, then of layer 2.
     const int cx1 = 32 + 2 + 4 * 13 + 6, cx2 = 32 + 4 + 4 * 13 + 6, cy = 4 * 13 + 6;
     session.clickAt(cx1, cy);
-    x.run("xdotool key 2");
+    x.run({"xdotool", "key", "2"});
     pause(300);
     session.clickAt(cx2, cy - 4);
     // A key, its box by the title (a pattern), closed with Return.
     auto answerBox = [&](const std::string& key, const std::string& title) {
-        x.run("xdotool windowfocus --sync " + session.window);
-        x.run("xdotool key " + key);
+        x.run({"xdotool", "windowfocus", "--sync", session.window});
+        x.run({"xdotool", "key", key});
         const std::string box = session.waitFor(title);
         if (box.empty()) return false;
-        x.run("xdotool windowfocus --sync " + box);
-        x.run("xdotool key Return");
-        for (int i = 0; i < 50 && !x.run("xdotool search --name '^" + title + "$'").empty(); ++i) pause(100);
+        x.answer(box);
+        auto shown = [&] { return !x.output({"xdotool", "search", "--name", "^" + title + "$"}).value_or("").empty(); };
+        for (int i = 0; i < 50 && shown(); ++i) pause(100);
         return true;
     };
     ASSERT_TRUE(answerBox("p", "Pro.* nejde dohr.*t")) << "no box for the why key";

@@ -7,39 +7,28 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/Unit1.h"
 #include "platform/gui/headless.h"
 #include "platform/gui/render.h"
-#include "platform/os/os.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gamefolder.h"
+#include "tests/support/xdisplay.h"
 
 namespace fs = std::filesystem;
 using testing_support::GameFolder;
+using testing_support::pause;
+using testing_support::WindowBox;
+using testing_support::XDisplay;
 
 namespace {
 
-// Runs a program and returns what it wrote to standard output.
-std::string output(const GameFolder& scratch, const std::vector<std::string>& argv) {
-    const std::string out = (scratch.dir().parent_path() / (scratch.dir().filename().string() + ".out")).string();
-    std::vector<std::string> shell = {"sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", out};
-    shell.insert(shell.end(), argv.begin(), argv.end());
-    const int rc = platform::runProgram(shell);
-    std::string text = fs::exists(out) ? testing_support::readFile(out) : std::string();
-    fs::remove(out);
-    if (rc != 0) throw std::runtime_error(argv.front() + " failed with " + std::to_string(rc));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-void run(const std::vector<std::string>& argv) {
-    if (platform::runProgram(argv) != 0) throw std::runtime_error(argv.front() + " failed");
-}
+// The display xvfb-run gives the test, where wine shows the editor; text for a
+// dialog is sent to the dialog's window.
+const XDisplay display{XDisplay::Typing::toWindow};
 
 // An X window dump (xwd, ZPixmap of 24 or 32 bits per pixel) as form colours.
 gui::TBitmap readXwd(const std::string& bytes) {
@@ -97,66 +86,35 @@ gui::TBitmap part(const gui::TBitmap& from, int left, int top, int width, int he
     return out;
 }
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const GameFolder& scratch, const std::string& window) {
-    std::istringstream lines(output(scratch, {"xdotool", "getwindowgeometry", "--shell", window}));
-    Geometry g;
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::stoi(line.substr(eq + 1));
-        if (key == "X") g.x = value;
-        if (key == "Y") g.y = value;
-        if (key == "WIDTH") g.width = value;
-        if (key == "HEIGHT") g.height = value;
-    }
-    return g;
-}
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // The editor started by the access word in a game folder, its window found.
 class WineEditor {
 public:
     WineEditor(const GameFolder& game, const std::string& title) : game_(game), exitFile_(game.path("exit-code").string()) {
-        run({"sh", "-c", "( \"$@\" k7tWe4ra8 >/dev/null 2>&1; echo $? > \"$0.tmp\"; mv \"$0.tmp\" \"$0\" ) &", exitFile_,
-             testing_support::tool().runner.at(0), game.path(testing_support::tool().name).string()});
+        display.run({"sh", "-c", "( \"$@\" k7tWe4ra8 >/dev/null 2>&1; echo $? > \"$0.tmp\"; mv \"$0.tmp\" \"$0\" ) &",
+                     exitFile_, testing_support::tool().runner.at(0), game.path(testing_support::tool().name).string()});
         // Waits for the window to appear; the test's time limit guards it.
         window = waitForWindow(title);
         // Wine draws the frame itself: a border all round and the caption bar on top.
-        geometry = geometryOf(game, window);
+        geometry = display.geometry(window);
     }
 
-    // A search fails at once when a window closes under it (a dialog going
-    // away): search again, within a minute.
+    // The window of that title, within a minute.
     std::string waitForWindow(const std::string& title) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            try {
-                std::string id = output(
-                    game_, {"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-                if (id.empty() || id.find('\n') != std::string::npos) throw std::runtime_error("not one window: " + id);
-                return id;
-            } catch (const std::runtime_error&) {
-                if (std::chrono::steady_clock::now() > end) throw;
-                pause(200);
-            }
-        }
+        std::string id = display.waitForWindow(title, std::chrono::seconds(60));
+        if (id.empty()) throw std::runtime_error("no window " + title);
+        return id;
     }
 
     void clickClient(const TForm1& form, int x, int y) const {
         moveClient(form, x, y);
-        run({"xdotool", "click", "1"});
+        display.run({"xdotool", "click", "1"});
     }
 
     void moveClient(const TForm1& form, int x, int y) const {
         const int border = (geometry.width - form.ClientWidth) / 2;
         const int top = geometry.height - form.ClientHeight - border;
-        run({"xdotool", "mousemove", std::to_string(geometry.x + border + x), std::to_string(geometry.y + top + y)});
+        display.run({"xdotool", "mousemove", std::to_string(geometry.left + border + x),
+                     std::to_string(geometry.top + top + y)});
     }
 
     // Clicks a file button and answers its dialog: text typed over the
@@ -164,16 +122,13 @@ public:
     void answerDialog(const TForm1& form, const gui::TSpeedButton& button, const std::string& title,
                       const std::string& typed) const {
         clickClient(form, button.Left + button.Width / 2, button.Top + button.Height / 2);
-        const std::string dialog = waitForWindow(title);
-        run({"xdotool", "windowfocus", "--sync", dialog});
-        if (!typed.empty()) run({"xdotool", "type", "--window", dialog, typed});
-        run({"xdotool", "key", "--window", dialog, "Return"});
+        display.answer(waitForWindow(title), typed);
     }
 
     // Closes the window as the author does; the exit code of the editor.
     std::string close() const {
-        run({"xdotool", "windowfocus", "--sync", window});
-        run({"xdotool", "key", "--window", window, "alt+F4"});
+        display.run({"xdotool", "windowfocus", "--sync", window});
+        display.run({"xdotool", "key", "--window", window, "alt+F4"});
         for (int attempt = 0; attempt < 300 && !fs::exists(exitFile_); ++attempt) pause(100);
         return fs::exists(exitFile_) ? testing_support::readFile(exitFile_) : "still running";
     }
@@ -186,7 +141,7 @@ public:
         const std::string dump = game_.path("window.xwd").string();
         int best = -1;
         for (int attempt = 0; attempt < attempts && best != 0; ++attempt) {
-            run({"xwd", "-silent", "-id", window, "-out", dump});
+            display.run({"xwd", "-silent", "-id", window, "-out", dump});
             const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
             best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
                             differences(shot, clientLeft, clientTop, phases[1]));
@@ -196,7 +151,7 @@ public:
     }
 
     std::string window;
-    Geometry geometry;
+    WindowBox geometry;
 
 private:
     const GameFolder& game_;
@@ -230,8 +185,8 @@ TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
 
     GameFolder game;
     const WineEditor editor(game, title);
-    EXPECT_EQ(output(game, {"xdotool", "getwindowname", editor.window}), title);
-    const Geometry& g = editor.geometry;
+    EXPECT_EQ(display.run({"xdotool", "getwindowname", editor.window}), title);
+    const WindowBox& g = editor.geometry;
     ASSERT_GE(g.width, expected.ClientWidth);
     ASSERT_GE(g.height, expected.ClientHeight);
     const int clientLeft = (g.width - expected.ClientWidth) / 2;
@@ -243,7 +198,7 @@ TEST(EditorUnderWine, AccessWordOpensTheWindowAndTwoClicksPlaceTwoTiles) {
     gui::TBitmap shot;
     int best = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
+        display.run({"xwd", "-silent", "-id", editor.window, "-out", dump});
         shot = readXwd(testing_support::readFile(dump));
         best = std::min(differences(shot, clientLeft, clientTop, phases[0]),
                         differences(shot, clientLeft, clientTop, phases[1]));
@@ -279,20 +234,15 @@ TEST(EditorUnderWine, ErrorOfALoadIsShownAndTheEditorGoesOn) {
     editor.clickClient(form, loadX, loadY);
     // The open dialog; its name field has the focus.
     const std::string dialog = editor.waitForWindow("Nacist");
-    run({"xdotool", "windowfocus", "--sync", dialog});
-    run({"xdotool", "type", "--window", dialog, "zly.mjo"});
-    run({"xdotool", "key", "--window", dialog, "Return"});
+    display.answer(dialog, "zly.mjo");
     // The number that is none is reported in a message box.
     const std::string box = editor.waitForWindow("Chyba");
-    run({"xdotool", "windowfocus", "--sync", box});
-    run({"xdotool", "key", "--window", box, "Return"});
+    display.answer(box);
     // The editor goes on: it loads a good layout from the same dialog.
     game.write("dobry.mjo", "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,4&y=2,2");
     editor.clickClient(form, loadX, loadY);
     const std::string again = editor.waitForWindow("Nacist");
-    run({"xdotool", "windowfocus", "--sync", again});
-    run({"xdotool", "type", "--window", again, "dobry.mjo"});
-    run({"xdotool", "key", "--window", again, "Return"});
+    display.answer(again, "dobry.mjo");
     EXPECT_EQ(editor.waitForWindow("Vse probehlo vporadku"), editor.window);
     EXPECT_EQ(editor.close(), "0\n");
     EXPECT_EQ(game.read("zly.mjo"), "manual=1&v=2,0,0,0,0,0,0&p=1,1&x=2,x&y=2,2");
@@ -344,8 +294,7 @@ TEST(EditorUnderWine, ASaveOverAFolderIsRefused) {
     // The name without its extension, which the save adds.
     editor.answerDialog(form, *form.ulozit, "Ulozit", "adresar");
     const std::string box = editor.waitForWindow("Chyba");
-    run({"xdotool", "windowfocus", "--sync", box});
-    run({"xdotool", "key", "--window", box, "Return"});
+    display.answer(box);
     EXPECT_EQ(editor.waitForWindow("Soubor nebyl zapsan"), editor.window);
     EXPECT_EQ(editor.close(), "0\n");
     EXPECT_EQ(game.read("adresar.mjo/uvnitr.txt"), "obsah");
@@ -369,7 +318,7 @@ TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
         wait(300);
     };
     auto button = [&](bool down, int number, int x, int y) {
-        run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
+        display.run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
         const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
         down ? form.pointerDown(x, y, b) : form.pointerUp(x, y, b);
         wait(150);
@@ -418,15 +367,15 @@ TEST(EditorUnderWine, CtrlZUndoesAndCtrlShiftZRedoesClicksOfTheMouse) {
         editor.clickClient(form, form.plocha->Left + 2 + 13 * (column - 1) + 6, form.plocha->Top + 13 + 6);
         pause(300);
     }
-    run({"xdotool", "windowfocus", "--sync", editor.window});
+    display.run({"xdotool", "windowfocus", "--sync", editor.window});
     for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+shift+z"}) {
-        run({"xdotool", "key", keys});
+        display.run({"xdotool", "key", keys});
         pause(300);
     }
     // A save holds the two tiles left.
     editor.answerDialog(form, *form.ulozit, "Ulozit", "zpet");
     for (int i = 0; i < 300 && !game.exists("zpet.mjo"); ++i) pause(100);
-    ASSERT_TRUE(game.exists("zpet.mjo")) << output(game, {"xdotool", "getwindowname", editor.window});
+    ASSERT_TRUE(game.exists("zpet.mjo")) << display.run({"xdotool", "getwindowname", editor.window});
     EXPECT_EQ(game.read("zpet.mjo"), testing_support::twoTileLayout);
     EXPECT_EQ(editor.close(), "0\n");
 }
@@ -441,23 +390,21 @@ TEST(EditorUnderWine, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
     // The arrows start where the pointer last was: over cell (1, 1), then off the window.
     editor.moveClient(form, form.plocha->Left + 2, form.plocha->Top);
     pause(300);
-    run({"xdotool", "mousemove", "0", "0"});
+    display.run({"xdotool", "mousemove", "0", "0"});
     pause(300);
-    run({"xdotool", "windowfocus", "--sync", editor.window});
-    run({"xdotool", "key", "s"});
+    display.run({"xdotool", "windowfocus", "--sync", editor.window});
+    display.run({"xdotool", "key", "s"});
     EXPECT_EQ(editor.waitForWindow("Rid Oruvu - zrcadleni: svisla osa"), editor.window) << "the mode in the title";
     // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
     // middle of the window, so the image stands at (18, 2).
-    run({"xdotool", "key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
-         "Right", "Right", "Right", "Down", "space"});
+    display.run({"xdotool", "key", "--delay", "60", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                 "Right", "Right", "Right", "Right", "Down", "space"});
     pause(500);
-    run({"xdotool", "key", "ctrl+s"});
+    display.run({"xdotool", "key", "ctrl+s"});
     const std::string dialog = editor.waitForWindow("Ulozit");
-    run({"xdotool", "windowfocus", "--sync", dialog});
-    run({"xdotool", "type", "--window", dialog, "zrcadlo"});
-    run({"xdotool", "key", "--window", dialog, "Return"});
+    display.answer(dialog, "zrcadlo");
     for (int i = 0; i < 300 && !game.exists("zrcadlo.mjo"); ++i) pause(100);
-    ASSERT_TRUE(game.exists("zrcadlo.mjo")) << output(game, {"xdotool", "getwindowname", editor.window});
+    ASSERT_TRUE(game.exists("zrcadlo.mjo")) << display.run({"xdotool", "getwindowname", editor.window});
     const std::string saved = game.read("zrcadlo.mjo");
     EXPECT_TRUE(saved.find("&x=12,18&y=2,2&") != std::string::npos || saved.find("&x=18,12&y=2,2&") != std::string::npos)
         << saved;
@@ -472,13 +419,13 @@ TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     TForm1 form;
     GameFolder game;
     const WineEditor editor(game, form.Caption);
-    run({"xdotool", "windowfocus", "--sync", editor.window});
-    run({"xdotool", "key", "ctrl+plus"});
+    display.run({"xdotool", "windowfocus", "--sync", editor.window});
+    display.run({"xdotool", "key", "ctrl+plus"});
     const int width = 2 * form.ClientWidth, height = 2 * form.ClientHeight;
-    Geometry g = editor.geometry;
+    WindowBox g = editor.geometry;
     for (int attempt = 0; attempt < 100 && g.width < width; ++attempt) {
         pause(100);
-        g = geometryOf(game, editor.window);
+        g = display.geometry(editor.window);
     }
     ASSERT_GE(g.width, width);
     ASSERT_GE(g.height, height);
@@ -486,8 +433,9 @@ TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
 
     // Cell (5, 5) of layer 1.
     const int cx = form.plocha->Left + 2 + 13 * 4 + 6, cy = form.plocha->Top + 13 * 4 + 6;
-    run({"xdotool", "mousemove", std::to_string(g.x + border + 2 * cx + 1), std::to_string(g.y + top + 2 * cy + 1)});
-    run({"xdotool", "click", "1"});
+    display.run({"xdotool", "mousemove", std::to_string(g.left + border + 2 * cx + 1),
+                 std::to_string(g.top + top + 2 * cy + 1)});
+    display.run({"xdotool", "click", "1"});
     form.keyDown(gui::vkOemPlus, gui::ssCtrl | gui::ssShift);
     ASSERT_EQ(form.PixelScale, 2);
     form.pointerMove(cx, cy);
@@ -502,7 +450,7 @@ TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     const std::string dump = game.path("window.xwd").string();
     int best = -1;
     for (int attempt = 0; attempt < 50 && best != 0; ++attempt) {
-        run({"xwd", "-silent", "-id", editor.window, "-out", dump});
+        display.run({"xwd", "-silent", "-id", editor.window, "-out", dump});
         const gui::TBitmap shot = readXwd(testing_support::readFile(dump));
         best = std::min(differences(shot, border, top, big[0]), differences(shot, border, top, big[1]));
         if (best != 0) pause(100);
@@ -519,25 +467,25 @@ TEST(EditorUnderWine, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
     GameFolder game;
     const WineEditor editor(game, form.Caption);
     // The screen may cut what the window shows of itself: each step waits for a new size.
-    Geometry g = editor.geometry;
+    WindowBox g = editor.geometry;
     auto press = [&](const char* key) {
         const int before = g.width;
-        run({"xdotool", "windowfocus", "--sync", editor.window});
-        run({"xdotool", "key", key});
+        display.run({"xdotool", "windowfocus", "--sync", editor.window});
+        display.run({"xdotool", "key", key});
         for (int attempt = 0; attempt < 50 && g.width == before; ++attempt) {
             pause(100);
-            g = geometryOf(game, editor.window);
+            g = display.geometry(editor.window);
         }
     };
     for (int factor = 2; factor <= 4; ++factor) press("ctrl+plus");
     for (int factor = 3; factor >= 1; --factor) press("ctrl+minus");
     for (int attempt = 0; attempt < 50 && g.width != editor.geometry.width; ++attempt) {
         pause(100);
-        g = geometryOf(game, editor.window);
+        g = display.geometry(editor.window);
     }
     ASSERT_EQ(g.width, editor.geometry.width);
-    EXPECT_EQ(g.x, editor.geometry.x);
-    EXPECT_EQ(g.y, editor.geometry.y);
+    EXPECT_EQ(g.left, editor.geometry.left);
+    EXPECT_EQ(g.top, editor.geometry.top);
     EXPECT_EQ(editor.close(), "0\n");
 }
 
@@ -578,22 +526,20 @@ TEST(EditorUnderWine, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     const WineEditor editor(game, title);
     editor.clickClient(expected, x1, y1);
     pause(800);
-    run({"xdotool", "key", "--window", editor.window, "2"});
+    display.run({"xdotool", "key", "--window", editor.window, "2"});
     pause(300);
     editor.clickClient(expected, x2, y2);
     pause(500);
-    run({"xdotool", "windowfocus", "--sync", editor.window});
-    run({"xdotool", "key", "--window", editor.window, "p"});
+    display.run({"xdotool", "windowfocus", "--sync", editor.window});
+    display.run({"xdotool", "key", "--window", editor.window, "p"});
     const std::string box = editor.waitForWindow("Pro.* nejde dohr.*t");
-    run({"xdotool", "windowfocus", "--sync", box});
-    run({"xdotool", "key", "--window", box, "Return"});
+    display.answer(box);
     // N, and its box closed too: the board stays as P left it.
     pause(500);
-    run({"xdotool", "windowfocus", "--sync", editor.window});
-    run({"xdotool", "key", "--window", editor.window, "n"});
+    display.run({"xdotool", "windowfocus", "--sync", editor.window});
+    display.run({"xdotool", "key", "--window", editor.window, "n"});
     const std::string figures = editor.waitForWindow("Jak t.*k.* je rozlo.*en.*");
-    run({"xdotool", "windowfocus", "--sync", figures});
-    run({"xdotool", "key", "--window", figures, "Return"});
+    display.answer(figures);
 
     EXPECT_EQ(editor.differenceFrom(expected, phases, 100), 0)
         << "the window's client area differs from the headless form with the pair hatched";
