@@ -1,3 +1,5 @@
+// Apart from the search: a tile's number is its name in the file, fixed by
+// its layer alone, whatever order the search then finds.
 #include "analysis/numbering.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The numbers by which a saved file names each tile; they stand beside the
+// search because a save numbers every layer just before it searches.
 #pragma once
 
 #include "board/board.h"

@@ -1,3 +1,5 @@
+// The memory of dead positions and the stack bound serve both searches, so
+// they stand apart from either.
 #include "analysis/pruning.h"
 
 #include <algorithm>

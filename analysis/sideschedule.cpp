@@ -1,3 +1,5 @@
+// Apart from the search over pairs: the side choices answer nearly every board
+// alone, and share nothing with that search but the tables of neighbours.
 #include "analysis/sideschedule.h"
 
 #include <algorithm>

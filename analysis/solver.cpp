@@ -1,3 +1,5 @@
+// Apart from the randomised search: the solver is asked only when that search
+// has not answered, and keeps tables of its own by tile index.
 #include "analysis/solver.h"
 
 #include <algorithm>
@@ -27,6 +29,258 @@ struct Position {
     int looseCount = 0;
 };
 
+// The tiles under a tile and beside it on one side, by their index in the
+// search; -1 for an empty slot.
+using UnderList = std::array<int, belowSlots.count()>;
+using SideList = std::array<int, leftSlots.count()>;
+static_assert(leftSlots.count() == rightSlots.count(), "one list type serves either side");
+
+// The schedule bound's scratch, kept by the solver from call to call so that
+// a call allocates nothing. Per tile, then per pair number 1 to m.
+struct ScheduleScratch {
+    std::vector<TileSet> before, after;      // the tiles that must go before the tile, and after it
+    std::vector<int> earliest, latest;       // the first and the last pair the tile can go in
+    std::vector<int> floor, ceiling;         // earliest's floor and latest's ceiling, moved by rule 4
+    std::vector<int> byEarliest, byLatest;   // how many tiles have the pair as their earliest, as their latest
+
+    void resize(std::size_t tiles) {
+        before.resize(tiles);
+        after.resize(tiles);
+        earliest.resize(tiles);
+        latest.resize(tiles);
+        floor.resize(tiles);
+        ceiling.resize(tiles);
+        byEarliest.resize(tiles / 2 + 2);
+        byLatest.resize(tiles / 2 + 2);
+    }
+};
+
+// The schedule bound on one position. Number the pairs still to take 1 to m
+// (m = tiles left / 2); every clearing order gives each tile left a pair
+// number, and these rules about it hold:
+// 1. whatever rests on a tile, directly or through others, goes in an
+//    earlier pair (the tile is not free before), so a tile has a set of
+//    tiles that must go before it and a set that must go after it;
+// 2. a tile with tiles left on both sides goes after all of one side: after
+//    the side that can be gone sooner when both can go before it in time,
+//    after all of the one that can when the other cannot;
+// 3. the tiles that must go before a tile fill at least half their count of
+//    pairs before it, and likewise after it;
+// 4. the first s pairs take 2s tiles: at most 2s can be bound to them, and
+//    when exactly 2s are, no other tile goes among them; likewise the last s.
+// From these each tile gets a first and a last pair it can be in, tightened
+// in rounds: the first pairs from the top layer down, the last from the
+// bottom up, then rule 4, which moves the floors and ceilings of the next
+// round. The position is dead when a tile's first comes after its last,
+// when neither side of a tile can go before it in time, when every other tile
+// must go before or after a tile (it has no partner), or when more tiles are
+// bound to the first or last s pairs than they take. The stack bound is the
+// first of these on a single stack.
+class ScheduleBound {
+public:
+    ScheduleBound(const std::vector<OnTopList>& onTop, const std::vector<UnderList>& under,
+                  const std::vector<SideList>& left, const std::vector<SideList>& right,
+                  const std::vector<std::pair<int, int>>& layers, ScheduleScratch& scratch, const TileSet& present,
+                  int count)
+        : onTop_(onTop), under_(under), left_(left), right_(right), layers_(layers), s_(scratch), present_(present),
+          m_(count / 2) {}
+
+    // True when the position is dead by the rules above.
+    bool dead() {
+        present_.forEach([&](int i) {
+            s_.floor[ix(i)] = 1;
+            s_.ceiling[ix(i)] = m_;
+        });
+        for (int round = 0; round < 4; ++round) {
+            if (firstPairsDead(round) || lastPairsDead()) return true;
+            Tightening t = firstAndLastPairs();
+            if (t == Tightening::dead) return true;
+            if (t == Tightening::none) break;
+        }
+        return false;
+    }
+
+private:
+    enum class Tightening { none, some, dead };
+
+    bool isPresent(int j) const { return j >= 0 && present_.test(j); }
+
+    // Calls visit(u) for each tile left beside tile k on one side (0 left, 1 right).
+    template <class Visit>
+    void forEachBeside(std::size_t k, int side, Visit visit) const {
+        for (int u : side == 0 ? left_[k] : right_[k])
+            if (isPresent(u)) visit(u);
+    }
+
+    // Each tile's earliest and the tiles before it, from the top layer down;
+    // true when the position is dead.
+    bool firstPairsDead(int round) {
+        for (auto [from, to] : layers_) {
+            for (int i = from; i < to; ++i)
+                if (present_.test(i)) afterTilesOnIt(ix(i));
+            for (int i = from; i < to; ++i) {
+                if (!present_.test(i)) continue;
+                if (!afterOneSide(ix(i), round)) return true;
+                roomBefore(ix(i));
+            }
+        }
+        return false;
+    }
+
+    // Each tile's latest and the tiles after it, from the bottom layer up,
+    // and the counts of rule 4; true when the position is dead.
+    bool lastPairsDead() {
+        std::fill(s_.byEarliest.begin(), s_.byEarliest.begin() + m_ + 2, 0);
+        std::fill(s_.byLatest.begin(), s_.byLatest.begin() + m_ + 2, 0);
+        for (auto r = layers_.rbegin(); r != layers_.rend(); ++r) {
+            for (int i = r->first; i < r->second; ++i) {
+                if (!present_.test(i)) continue;
+                beforeTilesUnderIt(ix(i));
+                roomAfter(ix(i));
+            }
+            for (int i = r->first; i < r->second; ++i)
+                if (present_.test(i)) sideBeforeIt(ix(i));
+            for (int i = r->first; i < r->second; ++i) {
+                if (!present_.test(i)) continue;
+                if (hasNoPlace(ix(i))) return true;
+                ++s_.byEarliest[ix(s_.earliest[ix(i)])];
+                ++s_.byLatest[ix(s_.latest[ix(i)])];
+            }
+        }
+        return false;
+    }
+
+    // Rule 1, the first pairs: after the tiles on it, and all that goes before them.
+    void afterTilesOnIt(std::size_t k) {
+        TileSet b;
+        int e = s_.floor[k];
+        for (int u : onTop_[k])
+            if (isPresent(u)) {
+                auto ku = ix(u);
+                b.set(u);
+                b = b | s_.before[ku];
+                e = std::max(e, s_.earliest[ku] + 1);
+            }
+        s_.before[k] = b;
+        s_.earliest[k] = e;
+    }
+
+    // Rule 1, the last pairs: before the tiles under it, and all that goes after them.
+    void beforeTilesUnderIt(std::size_t k) {
+        TileSet a;
+        int l = s_.ceiling[k];
+        for (int u : under_[k])
+            if (isPresent(u)) {
+                auto ku = ix(u);
+                a.set(u);
+                a = a | s_.after[ku];
+                l = std::min(l, s_.latest[ku] - 1);
+            }
+        s_.after[k] = a;
+        s_.latest[k] = l;
+    }
+
+    // Rule 2, the first pairs: false when neither side can go before the tile.
+    // A side whose last tile cannot go before the tile's last pair cannot be
+    // the one; the latest are known from the second round on.
+    bool afterOneSide(std::size_t k, int round) {
+        TileSet sides[2];
+        int last[2] = {0, 0};
+        bool any[2] = {false, false};
+        for (int side = 0; side < 2; ++side)
+            forEachBeside(k, side, [&](int u) {
+                auto ku = ix(u);
+                any[side] = true;
+                sides[side].set(u);
+                sides[side] = sides[side] | s_.before[ku];
+                last[side] = std::max(last[side], s_.earliest[ku]);
+            });
+        if (!any[0] || !any[1]) return true;
+        bool can[2];
+        for (int side = 0; side < 2; ++side) can[side] = round == 0 || last[side] < s_.latest[k];
+        if (!can[0] && !can[1]) return false;
+        if (can[0] && can[1]) {
+            s_.before[k] = s_.before[k] | (sides[0] & sides[1]);
+            s_.earliest[k] = std::max(s_.earliest[k], 1 + std::min(last[0], last[1]));
+        } else {
+            int side = can[0] ? 0 : 1;
+            s_.before[k] = s_.before[k] | sides[side];
+            s_.earliest[k] = std::max(s_.earliest[k], 1 + last[side]);
+        }
+        return true;
+    }
+
+    // Rule 2, the last pairs: when one side cannot go before the tile in time,
+    // all of the other side goes before it.
+    void sideBeforeIt(std::size_t k) {
+        int last[2] = {0, 0};
+        bool any[2] = {false, false};
+        for (int side = 0; side < 2; ++side)
+            forEachBeside(k, side, [&](int u) {
+                any[side] = true;
+                last[side] = std::max(last[side], s_.earliest[ix(u)]);
+            });
+        if (!any[0] || !any[1]) return;
+        for (int side = 0; side < 2; ++side) {
+            if (last[1 - side] < s_.latest[k]) continue;
+            forEachBeside(k, side, [&](int u) {
+                auto ku = ix(u);
+                s_.latest[ku] = std::min(s_.latest[ku], s_.latest[k] - 1);
+            });
+        }
+    }
+
+    // Rule 3: the tiles before it fill pairs before it, those after it pairs after it.
+    void roomBefore(std::size_t k) { s_.earliest[k] = std::max(s_.earliest[k], 1 + (s_.before[k].count() + 1) / 2); }
+    void roomAfter(std::size_t k) { s_.latest[k] = std::min(s_.latest[k], m_ - (s_.after[k].count() + 1) / 2); }
+
+    // No pair for the tile, or no partner: itself is the only tile that
+    // neither goes before it nor after it.
+    bool hasNoPlace(std::size_t k) const {
+        if (s_.earliest[k] > s_.latest[k]) return true;
+        return present_.without(s_.before[k] | s_.after[k]).count() < 2;
+    }
+
+    // Rule 4, on the counts: the first s pairs, and the last s. Full ones
+    // raise the floor of every other tile past them, or lower its ceiling.
+    Tightening firstAndLastPairs() {
+        bool tightened = false;
+        int early = 0, late = 0;
+        for (int s = 1; s <= m_; ++s) {
+            early += s_.byLatest[ix(s)];
+            late += s_.byEarliest[ix(m_ + 1 - s)];
+            if (early > 2 * s || late > 2 * s) return Tightening::dead;
+            if (s == m_) break;
+            if (early == 2 * s)
+                present_.forEach([&](int i) {
+                    auto k = ix(i);
+                    if (s_.latest[k] > s && s_.floor[k] < s + 1) {
+                        s_.floor[k] = s + 1;
+                        tightened = true;
+                    }
+                });
+            if (late == 2 * s)
+                present_.forEach([&](int i) {
+                    auto k = ix(i);
+                    if (s_.earliest[k] < m_ + 1 - s && s_.ceiling[k] > m_ - s) {
+                        s_.ceiling[k] = m_ - s;
+                        tightened = true;
+                    }
+                });
+        }
+        return tightened ? Tightening::some : Tightening::none;
+    }
+
+    const std::vector<OnTopList>& onTop_;
+    const std::vector<UnderList>& under_;
+    const std::vector<SideList>& left_;
+    const std::vector<SideList>& right_;
+    const std::vector<std::pair<int, int>>& layers_;  // top layer first
+    ScheduleScratch& s_;
+    const TileSet& present_;
+    const int m_;
+};
+
 struct Solver {
     TBoard& board;
     SolverOptions options;
@@ -42,14 +296,13 @@ struct Solver {
     std::vector<int> score;
     std::vector<std::uint8_t> height;  // scratch for the stack bound
     // Per tile the lists of the tiles on it (both bounds read it), under it,
-    // beside it on the left and on the right (-1 ends a list); then the
+    // beside it on the left and on the right (-1 for an empty slot); then the
     // schedule bound's layers as ranges of indices and its scratch.
     std::vector<OnTopList> onTopList;
-    std::vector<std::array<int, belowSlots.count()>> underList;
-    std::vector<std::array<int, leftSlots.count()>> leftList, rightList;
+    std::vector<UnderList> underList;
+    std::vector<SideList> leftList, rightList;
     std::vector<std::pair<int, int>> layerRanges;  // top layer first
-    std::vector<TileSet> before, after;
-    std::vector<int> earliest, latest, floorE, ceilL, countE, countL;
+    ScheduleScratch scheduleScratch;
     DeadMemory dead{std::size_t{1} << 12, solverMemorySlots};
     // Classes of tiles that play alike (see findTwins), each of two or more.
     std::vector<std::pair<TileSet, std::vector<int>>> twins;
@@ -87,14 +340,7 @@ struct Solver {
         underList.resize(n);
         leftList.resize(n);
         rightList.resize(n);
-        before.resize(n);
-        after.resize(n);
-        earliest.resize(n);
-        latest.resize(n);
-        floorE.resize(n);
-        ceilL.resize(n);
-        countE.resize(n / 2 + 2);
-        countL.resize(n / 2 + 2);
+        scheduleScratch.resize(n);
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i;
             while (j < n && tiles[j]->layer == tiles[i]->layer) ++j;
@@ -250,162 +496,10 @@ struct Solver {
         (*watch)(cut, left);
     }
 
-    // The schedule bound. Number the pairs still to take 1 to m (m = tiles
-    // left / 2); every clearing order gives each tile left a pair number, and
-    // these facts about it hold:
-    // - whatever rests on a tile, directly or through others, goes in an
-    //   earlier pair (the tile is not free before), so a tile has a set of
-    //   tiles that must go before it and a set that must go after it;
-    // - a tile with tiles left on both sides goes after all of one side: after
-    //   the other side's first pair when one side can go before it in time,
-    //   after all of the one side that can when the other cannot;
-    // - the tiles that must go before a tile fill at least half their count of
-    //   pairs before it, and likewise after it;
-    // - the first s pairs take 2s tiles: at most 2s can be bound to them, and
-    //   when exactly 2s are, no other tile goes among them; likewise the last s.
-    // From these each tile gets a first and a last pair it can be in, tightened
-    // in rounds. The position is dead when a tile's first comes after its last,
-    // when more tiles are bound to the first or last s pairs than they take, or
-    // when every other tile must go before or after a tile (it has no partner).
-    // The stack bound is the first of these on a single stack.
+    // A position that no order of pairs can schedule is dead (see ScheduleBound).
     bool scheduleDead(const Position& p) {
-        const int m = p.count / 2;
-        auto present = [&](int j) { return j >= 0 && p.present.test(j); };
-        p.present.forEach([&](int i) {
-            floorE[ix(i)] = 1;
-            ceilL[ix(i)] = m;
-        });
-        for (int round = 0; round < 4; ++round) {
-            // The first pairs, from the top layer down.
-            for (auto [from, to] : layerRanges) {
-                for (int i = from; i < to; ++i) {
-                    auto k = ix(i);
-                    if (!p.present.test(i)) continue;
-                    TileSet b;
-                    int e = floorE[k];
-                    for (int u : onTopList[k])
-                        if (present(u)) {
-                            auto ku = ix(u);
-                            b.set(u);
-                            b = b | before[ku];
-                            e = std::max(e, earliest[ku] + 1);
-                        }
-                    before[k] = b;
-                    earliest[k] = e;
-                }
-                for (int i = from; i < to; ++i) {
-                    auto k = ix(i);
-                    if (!p.present.test(i)) continue;
-                    TileSet sides[2];
-                    int last[2] = {0, 0};
-                    bool any[2] = {false, false};
-                    for (int side = 0; side < 2; ++side)
-                        for (int u : side == 0 ? leftList[k] : rightList[k])
-                            if (present(u)) {
-                                auto ku = ix(u);
-                                any[side] = true;
-                                sides[side].set(u);
-                                sides[side] = sides[side] | before[ku];
-                                last[side] = std::max(last[side], earliest[ku]);
-                            }
-                    if (any[0] && any[1]) {
-                        // A side whose last tile cannot go before this tile's last pair cannot be the one.
-                        bool can[2];
-                        for (int side = 0; side < 2; ++side) can[side] = round == 0 || last[side] < latest[k];
-                        if (!can[0] && !can[1]) return true;
-                        if (can[0] && can[1]) {
-                            before[k] = before[k] | (sides[0] & sides[1]);
-                            earliest[k] = std::max(earliest[k], 1 + std::min(last[0], last[1]));
-                        } else {
-                            int side = can[0] ? 0 : 1;
-                            before[k] = before[k] | sides[side];
-                            earliest[k] = std::max(earliest[k], 1 + last[side]);
-                        }
-                    }
-                    earliest[k] = std::max(earliest[k], 1 + (before[k].count() + 1) / 2);
-                }
-            }
-            // The last pairs, from the bottom layer up.
-            std::fill(countE.begin(), countE.begin() + m + 2, 0);
-            std::fill(countL.begin(), countL.begin() + m + 2, 0);
-            for (auto r = layerRanges.rbegin(); r != layerRanges.rend(); ++r) {
-                for (int i = r->first; i < r->second; ++i) {
-                    auto k = ix(i);
-                    if (!p.present.test(i)) continue;
-                    TileSet a;
-                    int l = ceilL[k];
-                    for (int u : underList[k])
-                        if (present(u)) {
-                            auto ku = ix(u);
-                            a.set(u);
-                            a = a | after[ku];
-                            l = std::min(l, latest[ku] - 1);
-                        }
-                    after[k] = a;
-                    latest[k] = std::min(l, m - (a.count() + 1) / 2);
-                }
-                // A tile with one side that cannot go before it in time: all of
-                // the other side goes before it.
-                for (int i = r->first; i < r->second; ++i) {
-                    auto k = ix(i);
-                    if (!p.present.test(i)) continue;
-                    int last[2] = {0, 0};
-                    bool any[2] = {false, false};
-                    for (int side = 0; side < 2; ++side)
-                        for (int u : side == 0 ? leftList[k] : rightList[k])
-                            if (present(u)) {
-                                any[side] = true;
-                                last[side] = std::max(last[side], earliest[ix(u)]);
-                            }
-                    if (!any[0] || !any[1]) continue;
-                    for (int side = 0; side < 2; ++side) {
-                        if (last[1 - side] < latest[k]) continue;
-                        for (int u : side == 0 ? leftList[k] : rightList[k])
-                            if (present(u)) {
-                                auto ku = ix(u);
-                                latest[ku] = std::min(latest[ku], latest[k] - 1);
-                            }
-                    }
-                }
-                for (int i = r->first; i < r->second; ++i) {
-                    auto k = ix(i);
-                    if (!p.present.test(i)) continue;
-                    int e = earliest[k], l = latest[k];
-                    if (e > l) return true;
-                    // Itself is the only tile that neither goes before nor after it.
-                    if (p.present.without(before[k] | after[k]).count() < 2) return true;
-                    ++countE[ix(e)];
-                    ++countL[ix(l)];
-                }
-            }
-            // The first s pairs, and the last s.
-            bool tightened = false;
-            int early = 0, late = 0;
-            for (int s = 1; s <= m; ++s) {
-                early += countL[ix(s)];
-                late += countE[ix(m + 1 - s)];
-                if (early > 2 * s || late > 2 * s) return true;
-                if (s == m) break;
-                if (early == 2 * s)
-                    p.present.forEach([&](int i) {
-                        auto k = ix(i);
-                        if (latest[k] > s && floorE[k] < s + 1) {
-                            floorE[k] = s + 1;
-                            tightened = true;
-                        }
-                    });
-                if (late == 2 * s)
-                    p.present.forEach([&](int i) {
-                        auto k = ix(i);
-                        if (earliest[k] < m + 1 - s && ceilL[k] > m - s) {
-                            ceilL[k] = m - s;
-                            tightened = true;
-                        }
-                    });
-            }
-            if (!tightened) break;
-        }
-        return false;
+        return ScheduleBound(onTopList, underList, leftList, rightList, layerRanges, scheduleScratch, p.present, p.count)
+            .dead();
     }
 
     // What the solver holds allocated, for the stats.
