@@ -32,30 +32,6 @@ struct MjoFile {
     bool dealt = false;
 };
 
-// Every byte of an input, read once: a pipe gives its bytes only once. On
-// failure says so and gives false.
-bool readBytes(const std::string& path, std::string& bytes) {
-    try {
-        bytes = readInput(path);
-        return true;
-    } catch (const platform::IoError& e) {
-        error(labelOf(path) + ": " + e.what());
-        return false;
-    }
-}
-
-// Takes the bytes as the game does; on failure says why.
-bool readMjo(const std::string& label, const std::string& bytes, MjoFile& out) {
-    LayoutFile file;
-    if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty()) {
-        error(label + ": " + why);
-        return false;
-    }
-    out.dealt = file.dealt();
-    out.tiles = placedTilesOf(file);
-    return true;
-}
-
 // An input as the commands read it: its bytes once, then a layout file (the
 // game's own) as the game reads it, and any other file through import's
 // parser, each of its layouts as import would take it (a board that cannot
@@ -63,16 +39,32 @@ bool readMjo(const std::string& label, const std::string& bytes, MjoFile& out) {
 // standard error, named as messages name it.
 class LayoutInput {
 public:
-    // False when it cannot be read.
+    // Every byte, read once: a pipe gives its bytes only once. False when
+    // it cannot be read.
     bool read(const std::string& path) {
         label_ = labelOf(path);
-        return readBytes(path, bytes_);
+        try {
+            bytes_ = readInput(path);
+            return true;
+        } catch (const platform::IoError& e) {
+            error(label_ + ": " + e.what());
+            return false;
+        }
     }
     const std::string& label() const { return label_; }
     bool isLayoutFile() const { return readsAsLayoutFile(bytes_); }
 
     // A layout file's tiles as the game places them; false when it places none.
-    bool layoutFile(MjoFile& out) const { return readMjo(label_, bytes_, out); }
+    bool layoutFile(MjoFile& out) const {
+        LayoutFile file;
+        if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes_), file)); !why.empty()) {
+            error(label_ + ": " + why);
+            return false;
+        }
+        out.dealt = file.dealt();
+        out.tiles = placedTilesOf(file);
+        return true;
+    }
 
     // Every layout of a file import reads, in turn, to take(where, layout),
     // `where` naming it; false when one was not taken or take gave false.
