@@ -1,3 +1,6 @@
+// The save's randomised search for an order of removal, and the hand-over to
+// the exact solver: the one entry (findRemovalOrder) that the editor's save,
+// `generator` and ridlayout's deals all go through.
 #include "analysis/search.h"
 
 #include <algorithm>
@@ -22,12 +25,10 @@ void TPool::shuffle(platform::Random& random) {
 
 bool isNewlyFree(const TTile& t) {
     if (t.removed || t.pooled) return false;
-    auto clear = [&](SlotRange range) {
-        for (int k : range)
-            if (const TTile* n = t.neighbour(k); n && !n->removed) return false;
-        return true;
-    };
-    return clear(aboveSlots) && (clear(leftSlots) || clear(rightSlots));
+    return isFreeBy([&](int slot) {
+        const TTile* n = t.neighbour(slot);
+        return n && !n->removed;
+    });
 }
 
 namespace {

@@ -380,6 +380,9 @@ struct Solver {
         path.resize(n / 2 + 2);
     }
 
+    // The rule of isFreeBy (board/board.h) in bit sets, for speed: nothing on
+    // it, and its left or its right side open. A test in analysis_test.cpp
+    // holds every position the solver walks to that rule.
     bool isFree(int t, const TileSet& present) const {
         auto k = ix(t);
         return !onTop[k].meets(present) && (!leftOf[k].meets(present) || !rightOf[k].meets(present));

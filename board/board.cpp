@@ -1,3 +1,6 @@
+// The board's own code: placing and removing tiles, their links both ways, and
+// each layer's free-tile list kept true as they change. The editor, the save's
+// search and ridlayout all build their boards through it.
 #include "board/board.h"
 
 namespace {
@@ -86,12 +89,7 @@ void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer) {
 }
 
 bool isTileFree(const TTile& t) {
-    auto empty = [&](SlotRange range) {
-        for (int k : range)
-            if (t.neighbour(k)) return false;
-        return true;
-    };
-    return empty(aboveSlots) && (empty(leftSlots) || empty(rightSlots));
+    return isFreeBy([&](int slot) { return t.neighbour(slot) != nullptr; });
 }
 
 void updateFreeTiles(TTile& t, TLayer& layer, bool revisit) {

@@ -115,6 +115,22 @@ constexpr bool tilesOverlap(long long dx, long long dy) { return dx >= -1 && dx 
 // Places a tile unless it overlaps one of its layer.
 void addTile(TBoard& board, std::int8_t x, std::int8_t y, TLayer& layer);
 
+// The game's rule of a free tile: nothing lies on it, and its left side or its
+// right side is open. `there(slot)` says whether the neighbour in that slot is
+// still on the board; each view of a position (the board's links, the
+// search's flags, the commands' index tables) answers it its own way, and
+// the rule stays this one. A template, so that a hot loop keeps its speed.
+template <class There>
+constexpr bool isFreeBy(const There& there) {
+    const auto open = [&](SlotRange side) {
+        for (int k : side)
+            if (there(k)) return false;
+        return true;
+    };
+    return open(aboveSlots) && (open(leftSlots) || open(rightSlots));
+}
+
+// Free on the board as it stands: by its links.
 bool isTileFree(const TTile& t);
 void updateFreeTiles(TTile& t, TLayer& layer, bool revisit);
 void unlistFreeTile(const TTile& t, TLayer& layer);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-
+#include <utility>
 
 #include "board/board.h"
 #include "layoutfile/compose.h"
@@ -32,33 +32,84 @@ struct MjoFile {
     bool dealt = false;
 };
 
-// Every byte of an input, read once: a pipe gives its bytes only once. On
-// failure says so and gives false.
-bool readBytes(const std::string& path, std::string& bytes) {
-    try {
-        bytes = readInput(path);
+// An input as the commands read it: its bytes once, then a layout file (the
+// game's own) as the game reads it, and any other file through import's
+// parser, each of its layouts as import would take it (a board that cannot
+// be cleared all the same). What cannot be read or taken is said on
+// standard error, named as messages name it.
+class LayoutInput {
+public:
+    // Every byte, read once: a pipe gives its bytes only once. False when
+    // it cannot be read.
+    bool read(const std::string& path) {
+        label_ = labelOf(path);
+        try {
+            bytes_ = readInput(path);
+            return true;
+        } catch (const platform::IoError& e) {
+            error(label_ + ": " + e.what());
+            return false;
+        }
+    }
+    const std::string& label() const { return label_; }
+    bool isLayoutFile() const { return readsAsLayoutFile(bytes_); }
+
+    // A layout file's tiles as the game places them; false when it places none.
+    bool layoutFile(MjoFile& out) const {
+        LayoutFile file;
+        if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes_), file)); !why.empty()) {
+            error(label_ + ": " + why);
+            return false;
+        }
+        out.dealt = file.dealt();
+        out.tiles = placedTilesOf(file);
         return true;
-    } catch (const platform::IoError& e) {
-        error(labelOf(path) + ": " + e.what());
-        return false;
     }
-}
 
-// Takes the bytes as the game does; on failure says why.
-bool readMjo(const std::string& label, const std::string& bytes, MjoFile& out) {
-    LayoutFile file;
-    if (const std::string why = unreadable(readLayoutFile(LayoutReader(bytes), file)); !why.empty()) {
-        error(label + ": " + why);
-        return false;
+    // Every layout of a file import reads, in turn, to take(where, layout),
+    // `where` naming it; false when one was not taken or take gave false.
+    template <class Take>
+    bool eachLayout(Take take) const {
+        SourceFile source = parseSource(bytes_);
+        if (!source.fault.empty()) {
+            error(label_ + ": " + source.fault);
+            return false;
+        }
+        bool all = true;
+        for (SourceLayout& layout : source.layouts) {
+            const std::string where = whereOf(label_, source, layout);
+            if (const std::string why = refusal(layout); !why.empty()) {
+                error(where + ": " + why);
+                all = false;
+                continue;
+            }
+            all = take(where, layout) && all;
+        }
+        return all;
     }
-    out.dealt = file.dealt();
-    out.tiles = placedTilesOf(file);
-    return true;
-}
 
+    // Its first layout alone, the input naming it; false when there is none to take.
+    bool firstLayout(SourceLayout& out) const {
+        SourceFile source = parseSource(bytes_);
+        const std::string why = !source.fault.empty()    ? source.fault
+                                : source.layouts.empty() ? tr("no layout in the file")
+                                                         : refusal(source.layouts[0]);
+        if (!why.empty()) {
+            error(label_ + ": " + why);
+            return false;
+        }
+        out = std::move(source.layouts[0]);
+        return true;
+    }
+
+private:
+    std::string label_, bytes_;
+};
+
+// An input that must be a layout file.
 bool readMjoInput(const std::string& path, MjoFile& out) {
-    std::string bytes;
-    return readBytes(path, bytes) && readMjo(labelOf(path), bytes, out);
+    LayoutInput input;
+    return input.read(path) && input.layoutFile(out);
 }
 
 // The tiles of bytes the game can read, quietly.
@@ -168,24 +219,16 @@ namespace {
 // would take it: a layout that import refuses for being unclearable can be
 // looked at all the same. Only a layout file has a removal order to number.
 bool readPictured(const std::string& file, bool order, MjoFile& out) {
-    const std::string label = labelOf(file);
-    std::string bytes;
-    if (!readBytes(file, bytes)) return false;
-    if (bytes.rfind("manual=", 0) == 0) return readMjo(label, bytes, out);
+    LayoutInput input;
+    if (!input.read(file)) return false;
+    if (input.isLayoutFile()) return input.layoutFile(out);
     if (order) {
-        error(tr("{1}: refused: --order numbers the removal order of a layout file (.mjo)", {label}));
+        error(tr("{1}: refused: --order numbers the removal order of a layout file (.mjo)", {input.label()}));
         return false;
     }
-    SourceFile source = parseSource(bytes);
-    std::string why = !source.fault.empty()          ? source.fault
-                      : source.layouts.empty()       ? tr("no layout in the file")
-                      : !source.layouts[0].fault.empty() ? source.layouts[0].fault
-                                                     : refusal(source.layouts[0]);
-    if (!why.empty()) {
-        error(label + ": " + why);
-        return false;
-    }
-    for (const Tile& t : source.layouts[0].tiles) out.tiles.push_back({t.layer, t.column, t.row, 0});
+    SourceLayout layout;
+    if (!input.firstLayout(layout)) return false;
+    for (const Tile& t : layout.tiles) out.tiles.push_back({t.layer, t.column, t.row, 0});
     return true;
 }
 
@@ -253,33 +296,17 @@ bool explainOne(const std::string& label, const std::vector<Tile>& tiles, Shift 
 int explainLayouts(const std::vector<std::string>& files) {
     bool all = true;
     for (const std::string& path : files) {
-        const std::string label = labelOf(path);
-        std::string bytes;
-        if (!readBytes(path, bytes)) {
+        LayoutInput input;
+        if (!input.read(path)) {
             all = false;
-            continue;
-        }
-        if (bytes.rfind("manual=", 0) == 0) {
+        } else if (input.isLayoutFile()) {
             MjoFile mjo;
-            all = readMjo(label, bytes, mjo) && explainOne(label, positionsOf(mjo.tiles)) && all;
-            continue;
-        }
-        // A layout an author brings: as import would take it.
-        SourceFile source = parseSource(bytes);
-        if (!source.fault.empty()) {
-            error(label + ": " + source.fault);
-            all = false;
-            continue;
-        }
-        for (SourceLayout& layout : source.layouts) {
-            const std::string where = whereOf(label, source, layout);
-            std::string why = layout.fault.empty() ? refusal(layout) : layout.fault;
-            if (!why.empty()) {
-                error(where + ": " + why);
-                all = false;
-                continue;
-            }
-            all = explainOne(where, layout.tiles, layout.shift) && all;
+            all = input.layoutFile(mjo) && explainOne(input.label(), positionsOf(mjo.tiles)) && all;
+        } else {
+            // A layout an author brings: as import would take it.
+            all = input.eachLayout([](const std::string& where, const SourceLayout& layout) {
+                return explainOne(where, layout.tiles, layout.shift);
+            }) && all;
         }
     }
     return all ? 0 : 1;

@@ -24,66 +24,6 @@ namespace ridlayout {
 
 namespace {
 
-// Where a tile stands in its file, for a message: "line 5: ", or nothing.
-std::string lineOf(const SourceLayout& layout, std::size_t k) {
-    return k < layout.lines.size() ? tr("line {1}: ", {std::to_string(layout.lines[k])}) : "";
-}
-
-}  // namespace
-
-// Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1, unless they are the game's own.
-std::string refusal(SourceLayout& layout) {
-    std::vector<Tile>& tiles = layout.tiles;
-    const std::size_t n = tiles.size();
-    if (n > maxTiles)
-        return trn(n, "{1} tile, more than the game's {2}", "{1} tiles, more than the game's {2}",
-                   {std::to_string(maxTiles)});
-    if (n < 2) return trn(n, "{1} tile, fewer than 2", "{1} tiles, fewer than 2");
-    long long minColumn = tiles[0].column, minRow = tiles[0].row;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Tile& t = tiles[k];
-        if (t.layer > layerCount)
-            return lineOf(layout, k) + tr("a tile on layer {1}, more than 7 layers", {std::to_string(t.layer)});
-        if (t.layer < 1)
-            return lineOf(layout, k) + tr("layer {1} is out of range (1 to 7)", {std::to_string(t.layer)});
-        minColumn = std::min<long long>(minColumn, t.column);
-        minRow = std::min<long long>(minRow, t.row);
-    }
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b) {
-            const Tile &s = tiles[a], &t = tiles[b];
-            if (s.layer == t.layer &&
-                tilesOverlap(static_cast<long long>(s.column) - t.column, static_cast<long long>(s.row) - t.row))
-                return (b < layout.lines.size() ? tr("lines {1} and {2}: ", {std::to_string(layout.lines[a]),
-                                                                             std::to_string(layout.lines[b])})
-                                                : std::string()) +
-                       tr("two tiles of layer {1} overlap, at column {2} row {3} and column {4} row {5}",
-                          {std::to_string(s.layer), std::to_string(s.column), std::to_string(s.row),
-                           std::to_string(t.column), std::to_string(t.row)});
-        }
-    // Columns and rows are signed 8-bit in the file; the shift is worked out
-    // wide, so no coordinate wraps on its way.
-    for (std::size_t k = 0; k < n; ++k) {
-        const long long column = tiles[k].column - minColumn + 1, row = tiles[k].row - minRow + 1;
-        if (column > 127)
-            return lineOf(layout, k) +
-                   tr("column {1} is out of range (at most 127 after the shift)", {std::to_string(column)});
-        if (row > 127)
-            return lineOf(layout, k) +
-                   tr("row {1} is out of range (at most 127 after the shift)", {std::to_string(row)});
-    }
-    if (layout.onGrid) return {};
-    for (Tile& t : tiles) {
-        t.column = static_cast<int>(t.column - minColumn + 1);
-        t.row = static_cast<int>(t.row - minRow + 1);
-    }
-    layout.shift = {minColumn - 1, minRow - 1};
-    return {};
-}
-
-namespace {
-
 // The editor's board shows the top-left 393 x 233 pixels of its picture, a
 // grid unit 13 pixels, layer k drawn 2k pixels right and up.
 int lastColumnShown(int layer) { return (393 - 2 * layer) / 13 - 1; }
@@ -174,7 +114,6 @@ Made make(SourceLayout& layout, const std::string& raw, const ImportOptions& opt
     std::string why;
     const std::string name = layoutName(raw, why);
     if (!why.empty()) return refused(why);
-    if (!layout.fault.empty()) return refused(layout.fault);
     if (why = refusal(layout); !why.empty()) return refused(why);
     std::string text;
     if (why = composed(layout.tiles, layout.shift, options.deal, random, text); !why.empty()) return refused(why);

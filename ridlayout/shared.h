@@ -1,5 +1,5 @@
 // What the commands' files share: how a message shows what a file holds and
-// names an input, and the game's limits that a layout an author brings meets.
+// names an input, and how it words what the game's reader found.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +38,5 @@ std::string unreadable(LayoutRead status);
 
 // Why a board cannot be cleared, as one line: the sentences joined.
 std::string knotInOneLine(const Knot& knot);
-
-// Why a layout cannot become a layout file; empty when it can. Shifts it so
-// that its smallest column and row are 1, unless they are the game's own.
-std::string refusal(SourceLayout& layout);
 
 }  // namespace ridlayout

@@ -48,11 +48,21 @@ struct SourceFile {
 // it holds too many, whatever its elements span.
 constexpr std::size_t expandLimit = 145;
 
+// Whether the game's reader takes the bytes for a layout file (.mjo): they
+// begin with "manual=". Whether it can place its tiles is the reader's to say.
+inline bool readsAsLayoutFile(const std::string& bytes) { return bytes.rfind("manual=", 0) == 0; }
+
 // Chooses the format by the content, never by the file's name: also a layout
 // file (.mjo), whose tiles are those the game places. A UTF-8 byte order mark
 // before it is skipped, and a text saved as UTF-16 with its mark (Notepad's
 // "Unicode") is read as the same text.
 SourceFile parseSource(const std::string& text);
+
+// Why import does not take a layout it read: the fault the reading found in
+// it, or a limit of the game's that it breaks; empty when it takes it. A
+// layout taken is moved so that its smallest column and row are 1, unless
+// they are the game's own. Whether its board can be cleared is not asked.
+std::string refusal(SourceLayout& layout);
 
 // Whether the bytes are a layout an author would lose: a file the game reads
 // as one, or one that parseSource reads in one of its formats, sound or not;

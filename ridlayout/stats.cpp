@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <utility>
@@ -35,6 +36,12 @@ namespace {
 int groupOf(int face) { return face >= 35 && face <= 38 ? 35 : face >= 39 && face <= 42 ? 39 : face; }
 constexpr int groups = 256;
 
+// Tiles are ints in the plays, the tables are indexed by size_t.
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+
+// The pairs a group of c free tiles offers.
+std::uint64_t pairsAmong(int c) { return static_cast<std::uint64_t>(c) * (c - 1) / 2; }
+
 // The board's links as indices, for plays that do nothing but take pairs off.
 class Player {
 public:
@@ -47,39 +54,20 @@ public:
             group_[i] = groupOf(dealt[placed.from[i]].face) & (groups - 1);
             for (int k : allSlots)
                 if (const TTile* t = placed.tiles[i]->neighbour(k))
-                    links_[i].slot[static_cast<std::size_t>(k)] = static_cast<int>(placed.index.at(t));
+                    links_[i].slot[ix(k)] = static_cast<int>(placed.index.at(t));
         }
     }
 
+    // One play from the start: a matching pair of free tiles at a time comes
+    // off, drawn by matchingPair, until none is left. True when that clears
+    // the board.
     bool play(std::mt19937_64& rng) {
-        const int n = static_cast<int>(links_.size());
-        present_.assign(static_cast<std::size_t>(n), 1);
-        free_.clear();
-        at_.assign(static_cast<std::size_t>(n), -1);
-        for (int i = 0; i < n; ++i)
-            if (isFree(i)) list(i);
-        int left = n;
+        setUp();
+        int left = static_cast<int>(links_.size());
         while (left > 0) {
-            std::array<int, groups> count{};
-            for (int t : free_) ++count[static_cast<std::size_t>(group_[static_cast<std::size_t>(t)])];
-            std::uint64_t pairs = 0;
-            for (int c : count) pairs += static_cast<std::uint64_t>(c) * (c - 1) / 2;
-            if (pairs == 0) break;
-            std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(0, pairs - 1)(rng);
-            int g = 0;
-            for (;; ++g) {
-                const std::uint64_t here = static_cast<std::uint64_t>(count[static_cast<std::size_t>(g)]) *
-                                           (count[static_cast<std::size_t>(g)] - 1) / 2;
-                if (r < here) break;
-                r -= here;
-            }
-            members_.clear();
-            for (int t : free_)
-                if (group_[static_cast<std::size_t>(t)] == g) members_.push_back(t);
-            // The r-th pair i < j of the group's free tiles.
-            std::size_t i = 0;
-            while (r >= members_.size() - 1 - i) r -= members_.size() - 1 - i++;
-            take(members_[i], members_[i + 1 + static_cast<std::size_t>(r)]);
+            const std::optional<std::pair<int, int>> pair = matchingPair(rng);
+            if (!pair) break;
+            take(pair->first, pair->second);
             left -= 2;
         }
         return left == 0;
@@ -91,38 +79,68 @@ private:
         Links() { slot.fill(-1); }
     };
 
-    bool there(int t) const { return t >= 0 && present_[static_cast<std::size_t>(t)]; }
+    // Every tile back on the board, the free ones listed.
+    void setUp() {
+        const int n = static_cast<int>(links_.size());
+        present_.assign(ix(n), 1);
+        free_.clear();
+        at_.assign(ix(n), -1);
+        for (int i = 0; i < n; ++i)
+            if (isFree(i)) list(i);
+    }
+
+    // A pair of free tiles whose faces match, each such pair as likely as any
+    // other; none when no pair matches. Alike over the pairs, not over the
+    // tiles nor the groups of faces: the player the figure stands for sees
+    // every free tile and picks among the matching pairs blindly, so a group
+    // with more free tiles is picked as often as it offers pairs. One draw a
+    // move: the pairs numbered group by group, and within a group i < j in
+    // the order of the free list.
+    std::optional<std::pair<int, int>> matchingPair(std::mt19937_64& rng) {
+        std::array<int, groups> count{};
+        for (int t : free_) ++count[ix(group_[ix(t)])];
+        std::uint64_t pairs = 0;
+        for (int c : count) pairs += pairsAmong(c);
+        if (pairs == 0) return std::nullopt;
+        std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(0, pairs - 1)(rng);
+        int g = 0;
+        for (; r >= pairsAmong(count[ix(g)]); ++g) r -= pairsAmong(count[ix(g)]);
+        members_.clear();
+        for (int t : free_)
+            if (group_[ix(t)] == g) members_.push_back(t);
+        // The r-th pair i < j of the group's free tiles.
+        std::size_t i = 0;
+        while (r >= members_.size() - 1 - i) r -= members_.size() - 1 - i++;
+        return std::pair{members_[i], members_[i + 1 + static_cast<std::size_t>(r)]};
+    }
+
+    bool there(int t) const { return t >= 0 && present_[ix(t)]; }
     bool isFree(int t) const {
-        const auto& s = links_[static_cast<std::size_t>(t)].slot;
-        const auto empty = [&](SlotRange range) {
-            for (int k : range)
-                if (there(s[static_cast<std::size_t>(k)])) return false;
-            return true;
-        };
-        return empty(aboveSlots) && (empty(leftSlots) || empty(rightSlots));
+        const auto& slot = links_[ix(t)].slot;
+        return isFreeBy([&](int k) { return there(slot[ix(k)]); });
     }
     void list(int t) {
-        at_[static_cast<std::size_t>(t)] = static_cast<int>(free_.size());
+        at_[ix(t)] = static_cast<int>(free_.size());
         free_.push_back(t);
     }
     void unlist(int t) {
-        const int k = at_[static_cast<std::size_t>(t)];
+        const int k = at_[ix(t)];
         if (k < 0) return;
-        free_[static_cast<std::size_t>(k)] = free_.back();
-        at_[static_cast<std::size_t>(free_.back())] = k;
+        free_[ix(k)] = free_.back();
+        at_[ix(free_.back())] = k;
         free_.pop_back();
-        at_[static_cast<std::size_t>(t)] = -1;
+        at_[ix(t)] = -1;
     }
     void take(int a, int b) {
         for (int t : {a, b}) {
-            present_[static_cast<std::size_t>(t)] = 0;
+            present_[ix(t)] = 0;
             unlist(t);
         }
         // Only tiles beside or under a taken tile can become free.
         for (int t : {a, b})
             for (int k : besideOrBelowSlots) {
-                const int u = links_[static_cast<std::size_t>(t)].slot[static_cast<std::size_t>(k)];
-                if (there(u) && at_[static_cast<std::size_t>(u)] < 0 && isFree(u)) list(u);
+                const int u = links_[ix(t)].slot[ix(k)];
+                if (there(u) && at_[ix(u)] < 0 && isFree(u)) list(u);
             }
     }
 
@@ -197,7 +215,7 @@ std::vector<Tile> positionsOf(const std::vector<PlacedTile>& tiles) {
 // overlaps a tile before it on its layer: every command sees that board.
 std::vector<PlacedTile> placedTilesOf(const LayoutFile& file) {
     std::vector<PlacedTile> listed;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(file.tilesToPlace); ++k) {
+    for (std::size_t k = 0; k < ix(file.tilesToPlace); ++k) {
         const FileTile t = file.tile(k);
         listed.push_back({t.layer, t.x, t.y, t.face});
     }
@@ -240,8 +258,8 @@ Percentile percentileOf(std::vector<double> values, double q) {
     while (l + 1 <= n && binomialAtMost(l, n, q) <= 0.025) ++l;
     int u = n + 1;
     while (u - 1 >= 1 && binomialAtMost(u - 2, n, q) >= 0.975) --u;
-    p.low = l >= 1 ? values[static_cast<std::size_t>(l - 1)] : 0.0;
-    p.high = u <= n ? values[static_cast<std::size_t>(u - 1)] : 1.0;
+    p.low = l >= 1 ? values[ix(l - 1)] : 0.0;
+    p.high = u <= n ? values[ix(u - 1)] : 1.0;
     return p;
 }
 
@@ -253,17 +271,17 @@ Difficulty measureDifficulty(const std::vector<PlacedTile>& tiles, const Difficu
     // the deal share, as in the game; the plays, each deal with its own
     // generator, may then run side by side.
     platform::Random random{options.seed};
-    std::vector<std::vector<PlacedTile>> deals(static_cast<std::size_t>(d.deals));
+    std::vector<std::vector<PlacedTile>> deals(ix(d.deals));
     bool dealt = true;
     for (auto& deal : deals) dealt = dealt && dealOnce(tiles, random, deal);
     if (!dealt) return d;
     d.dealt = true;
     const bool ownDeal = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [](const PlacedTile& t) { return t.face > 0; });
-    d.shares.assign(static_cast<std::size_t>(d.deals), 0.0);
+    d.shares.assign(ix(d.deals), 0.0);
     double own = 0;
     runAll(d.deals + (ownDeal ? 1 : 0), options.threads, [&](int k) {
         if (k < d.deals)
-            d.shares[static_cast<std::size_t>(k)] = clearedShare(deals[static_cast<std::size_t>(k)], d.plays, playSeed(options.seed, k));
+            d.shares[ix(k)] = clearedShare(deals[ix(k)], d.plays, playSeed(options.seed, k));
         else
             own = clearedShare(tiles, d.plays, playSeed(options.seed, -1));
     });

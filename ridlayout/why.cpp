@@ -40,7 +40,9 @@ public:
     std::vector<std::size_t> rightOf(std::size_t i) const { return in(i, rightSlots); }
     bool covered(std::size_t i) const { return !onIt(i).empty(); }
     bool held(std::size_t i) const { return !leftOf(i).empty() && !rightOf(i).empty(); }
-    bool isFree(std::size_t i) const { return !covered(i) && !held(i); }
+    bool isFree(std::size_t i) const {
+        return isFreeBy([&](int slot) { return has(placed_.tiles[i]->neighbour(slot)); });
+    }
     // Free, and nothing beside or under it that is not free: taking it frees nothing.
     bool loose(std::size_t i) const {
         if (!isFree(i)) return false;
@@ -57,18 +59,6 @@ private:
     std::vector<char> present_;
     std::vector<std::size_t> left_;
 };
-
-// The best position of a cut: at a stuck one the loose tiles still come off
-// in pairs, which the solver leaves undone as they change nothing.
-std::vector<std::size_t> reduced(const PlacedBoard& placed, SolverCut cut, const std::vector<std::size_t>& left) {
-    if (cut != SolverCut::stuck) return left;
-    const Position p(placed, left);
-    std::vector<std::size_t> kept, loose;
-    for (std::size_t i : left) (p.loose(i) ? loose : kept).push_back(i);
-    if (loose.size() % 2) kept.push_back(loose.front());
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
 
 // A tile where the author's file has it.
 Tile shifted(Tile t, Shift shift) {
@@ -176,15 +166,87 @@ private:
     Shift shift_;
 };
 
+// The position with the fewest tiles left that a walk of the solver cut, the
+// one `why` tells: offered each cut, it keeps the best, and gives its tiles.
+class BestPosition {
+public:
+    explicit BestPosition(const PlacedBoard& placed) : placed_(placed) {}
+
+    // Only a position where no pair can be taken (stuck) or whose pile needs
+    // more partners than there are (stack) is an end; at a stuck one the
+    // loose tiles still come off in pairs, which the solver leaves undone as
+    // they change nothing, and a stack cut is kept as it stands. The first
+    // end is kept, then each that leaves fewer tiles.
+    void offer(SolverCut cut, const std::vector<const TTile*>& remaining) {
+        if (cut != SolverCut::stuck && cut != SolverCut::stack) return;
+        // A stack cut keeps all its tiles: no better, it needs no more work.
+        if (any_ && cut == SolverCut::stack && remaining.size() >= tiles_.size()) return;
+        std::vector<std::size_t> left;
+        for (const TTile* t : remaining) left.push_back(placed_.index.at(t));
+        if (cut == SolverCut::stuck) left = withoutLoosePairs(left);
+        if (any_ && left.size() >= tiles_.size()) return;
+        tiles_ = std::move(left);
+        stack_ = cut == SolverCut::stack;
+        any_ = true;
+    }
+
+    // Its tiles, top layer first, then row by row and column by column;
+    // every tile of the board when the walk cut none.
+    std::vector<std::size_t> tiles() const {
+        std::vector<std::size_t> out = tiles_;
+        if (!any_) {
+            out.resize(placed_.tiles.size());
+            for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+        }
+        std::sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) {
+            const Tile &s = placed_.at[a], &t = placed_.at[b];
+            if (s.layer != t.layer) return s.layer > t.layer;
+            if (s.row != t.row) return s.row < t.row;
+            return s.column < t.column;
+        });
+        return out;
+    }
+
+    // Whether it is a stack cut: its pile is what holds it.
+    bool cutByStack() const { return stack_; }
+
+private:
+    // The tiles left once the loose ones have come off in pairs (an odd one stays).
+    std::vector<std::size_t> withoutLoosePairs(const std::vector<std::size_t>& left) const {
+        const Position p(placed_, left);
+        std::vector<std::size_t> kept, loose;
+        for (std::size_t i : left) (p.loose(i) ? loose : kept).push_back(i);
+        if (loose.size() % 2) kept.push_back(loose.front());
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+
+    const PlacedBoard& placed_;
+    std::vector<std::size_t> tiles_;
+    bool stack_ = false, any_ = false;
+};
+
+// Enough for every knot an author makes by hand; a cluster that needs more
+// is told by the best position reached within it.
+constexpr std::int64_t walkNodeBudget = 20'000;
+
+// The schedule bound proves most boards dead where they start, which says
+// nothing of how far they go: the positions are walked without it, within a
+// budget of their own, and the best that walk reached is told.
+BestPosition walkToBest(PlacedBoard& placed) {
+    BestPosition best(placed);
+    const SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& remaining) { best.offer(cut, remaining); };
+    SolverOptions walk;
+    walk.schedule = false;
+    solveExactly(placed.board, walkNodeBudget, nullptr, walk, &watch);
+    return best;
+}
+
 }  // namespace
 
 std::string named(const Tile& t) {
     return std::to_string(t.layer) + " " + std::to_string(t.column) + " " + std::to_string(t.row);
 }
-
-// Enough for every knot an author makes by hand; a cluster that needs more
-// is told by the best position reached within it.
-constexpr std::int64_t walkNodeBudget = 20'000;
 
 Knot findKnot(const std::vector<Tile>& tiles, Shift shift) {
     Knot knot;
@@ -194,50 +256,19 @@ Knot findKnot(const std::vector<Tile>& tiles, Shift shift) {
         return knot;
     }
     PlacedBoard placed(tiles);
-    std::vector<std::size_t> best;
-    bool bestIsStack = false, any = false;
-    std::vector<std::size_t> left;
-    const SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& remaining) {
-        if (cut != SolverCut::stuck && cut != SolverCut::stack) return;
-        // A position cut by the stack bound is kept as it is.
-        if (any && cut == SolverCut::stack && remaining.size() >= best.size()) return;
-        left.clear();
-        for (const TTile* t : remaining) left.push_back(placed.index.at(t));
-        std::vector<std::size_t> r = reduced(placed, cut, left);
-        if (!any || r.size() < best.size()) {
-            best = std::move(r);
-            bestIsStack = cut == SolverCut::stack;
-            any = true;
-        }
-    };
     switch (solveExactly(placed.board, searchNodeBudget)) {
         case SearchResult::found: knot.verdict = Knot::Verdict::clearable; return knot;
         case SearchResult::gaveUp: knot.verdict = Knot::Verdict::gaveUp; return knot;
         case SearchResult::unclearable: break;
     }
-    // The schedule bound proves most boards dead where they start, which says
-    // nothing of how far they go: the positions are walked without it, within
-    // a budget of their own, and the best that walk reached is told.
-    SolverOptions walk;
-    walk.schedule = false;
-    solveExactly(placed.board, walkNodeBudget, nullptr, walk, &watch);
     knot.verdict = Knot::Verdict::stuck;
-    if (!any) {
-        best.resize(placed.tiles.size());
-        for (std::size_t i = 0; i < best.size(); ++i) best[i] = i;
-    }
-    // Top layer first, then row by row and column by column.
-    std::sort(best.begin(), best.end(), [&](std::size_t a, std::size_t b) {
-        const Tile &s = placed.at[a], &t = placed.at[b];
-        if (s.layer != t.layer) return s.layer > t.layer;
-        if (s.row != t.row) return s.row < t.row;
-        return s.column < t.column;
-    });
-    for (std::size_t i : best) knot.left.push_back(shifted(placed.at[i], shift));
-    knot.causes = Describer(placed, best, bestIsStack, shift).causes();
+    const BestPosition best = walkToBest(placed);
+    const std::vector<std::size_t> left = best.tiles();
+    for (std::size_t i : left) knot.left.push_back(shifted(placed.at[i], shift));
+    knot.causes = Describer(placed, left, best.cutByStack(), shift).causes();
     // A pile cut short where two tiles are still free is no dead end.
-    const Position at(placed, best);
-    knot.pile = bestIsStack && std::count_if(best.begin(), best.end(), [&](std::size_t i) { return at.isFree(i); }) >= 2;
+    const Position at(placed, left);
+    knot.pile = best.cutByStack() && std::count_if(left.begin(), left.end(), [&](std::size_t i) { return at.isFree(i); }) >= 2;
     return knot;
 }
 

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "analysis/numbering.h"
+#include "analysis/pruning.h"
 #include "analysis/search.h"
+#include "analysis/solver.h"
 #include "platform/os/random.h"
 #include "tests/core/boards.h"
+#include "tests/search/hard_boards.h"
 
 using boards::place;
 
@@ -143,4 +150,135 @@ TEST(Search, ATileFreedByBothOfAPairEntersThePoolOnce) {
         std::sort(all.begin(), all.end());
         EXPECT_EQ(got, all) << seed;
     }
+}
+
+namespace {
+
+// The exact solver's walk rebuilt on the board by the one rule of a free tile
+// (isFreeBy): with every idea of the solver off it enters each position that
+// pairs of free tiles reach, in the order of its tiles (top layer first), and
+// cuts a position only where the stack bound, which stays on, holds or where
+// no pair is free. The tiles taken off are marked by their removed flags,
+// which the solver never reads.
+class RuleWalk {
+public:
+    explicit RuleWalk(TBoard& board) : tiles_(tilesTopLayerFirst(board)), left_(static_cast<int>(tiles_.size())) {
+        for (TTile* t : tiles_) t->removed = 0;
+    }
+
+    // True when it clears the board; the pairs taken are then in `order`.
+    bool walk() {
+        ++nodes;
+        if (left_ == 0) return true;
+        if (2 * tallestStack() > left_) {
+            stackCuts.push_back(position());
+            return false;
+        }
+        std::vector<TTile*> free;
+        for (TTile* t : tiles_)
+            if (!t->removed && isFreeBy([&](int slot) {
+                    const TTile* n = t->neighbour(slot);
+                    return n && !n->removed;
+                }))
+                free.push_back(t);
+        if (free.size() < 2) {
+            stuckCuts.push_back(position());
+            return false;
+        }
+        for (std::size_t i = 0; i < free.size(); ++i)
+            for (std::size_t j = i + 1; j < free.size(); ++j) {
+                take(free[i], free[j], 1);
+                const bool cleared = walk();
+                take(free[i], free[j], 0);
+                if (cleared) {
+                    order.insert(order.begin(), {free[i], free[j]});
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    std::int64_t nodes = 0;
+    std::vector<std::vector<const TTile*>> stuckCuts, stackCuts;  // the tiles left at each, sorted
+    std::vector<const TTile*> order;
+
+private:
+    void take(TTile* a, TTile* b, std::uint8_t gone) {
+        a->removed = b->removed = gone;
+        left_ += gone ? -2 : 2;
+    }
+    static int height(const TTile* t) {
+        int h = 0;
+        for (int k : aboveSlots)
+            if (const TTile* n = t->neighbour(k); n && !n->removed) h = std::max(h, height(n));
+        return h + 1;
+    }
+    int tallestStack() const {
+        int h = 0;
+        for (const TTile* t : tiles_)
+            if (!t->removed) h = std::max(h, height(t));
+        return h;
+    }
+    std::vector<const TTile*> position() const {
+        std::vector<const TTile*> left;
+        for (const TTile* t : tiles_)
+            if (!t->removed) left.push_back(t);
+        std::sort(left.begin(), left.end());
+        return left;
+    }
+
+    std::vector<TTile*> tiles_;
+    int left_;
+};
+
+}  // namespace
+
+TEST(Solver, ItsFreeTilesAreTheBoardsRuleAtEveryPosition) {
+    // The solver keeps its free tiles in bit sets of its own. Had it one tile
+    // free or held where the rule says otherwise, at any position, its walk
+    // would part from the rule's: other positions entered, other cuts, another
+    // order or answer.
+    using namespace searchboards;
+    const SolverOptions none{.ordering = false, .childLookup = false, .sleepSets = false, .looseTokens = false,
+                             .schedule = false, .sides = false, .twins = false};
+    int cleared = 0, dead = 0, stuck = 0, stacked = 0;
+    std::int64_t entered = 0;
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        // Piles in small fields: stacked, walled in, and large enough that
+        // the walk goes far before an answer.
+        const auto [width, height] = std::array<std::pair<int, int>, 4>{{{3, 3}, {3, 4}, {4, 3}, {5, 3}}}[seed % 4];
+        Tiles tiles = randomPile(10 + 2 * static_cast<int>(seed / 4 % 6), seed, width, height);  // 10 to 20
+        if (tiles.size() % 2 != 0) tiles.pop_back();
+        TBoard b;
+        build(b, tiles);
+        std::vector<std::vector<const TTile*>> solverStuck, solverStack;
+        const SolverWatcher watch = [&](SolverCut cut, const std::vector<const TTile*>& left) {
+            std::vector<const TTile*> sorted = left;
+            std::sort(sorted.begin(), sorted.end());
+            if (cut == SolverCut::stuck) solverStuck.push_back(sorted);
+            if (cut == SolverCut::stack) solverStack.push_back(sorted);
+        };
+        SolverStats stats;
+        const SearchResult result = solveExactly(b, 10'000'000, &stats, none, &watch);
+        RuleWalk rule(b);
+        const bool clears = rule.walk();
+        ASSERT_EQ(result, clears ? SearchResult::found : SearchResult::unclearable) << "seed " << seed;
+        EXPECT_EQ(stats.nodes, rule.nodes) << "seed " << seed;
+        EXPECT_EQ(solverStuck, rule.stuckCuts) << "seed " << seed;
+        EXPECT_EQ(solverStack, rule.stackCuts) << "seed " << seed;
+        if (clears) {
+            const std::vector<const TTile*> order(b.removalOrder.begin() + 1, b.removalOrder.begin() + 1 + b.tileCount);
+            EXPECT_EQ(order, rule.order) << "seed " << seed;
+        }
+        (clears ? cleared : dead) += 1;
+        stuck += static_cast<int>(rule.stuckCuts.size());
+        stacked += static_cast<int>(rule.stackCuts.size());
+        entered += rule.nodes;
+    }
+    // Thousands of positions, both answers and both kinds of cut.
+    EXPECT_GT(entered, 2000);
+    EXPECT_GT(cleared, 50);
+    EXPECT_GT(dead, 50);
+    EXPECT_GT(stuck, 100);
+    EXPECT_GT(stacked, 100);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "board/board.h"
 #include "tests/core/boards.h"
 
@@ -115,6 +118,29 @@ TEST(FreeTiles, FreedomRule) {
     place(under, 1, 5, 5);
     TTile* onTop = place(under, 2, 5, 5);
     EXPECT_TRUE(isTileFree(*onTop));
+}
+
+TEST(FreeTiles, TheRuleBySlots) {
+    // isFreeBy, which every view of a position asks, by the slots that hold a tile.
+    struct Case {
+        const char* name;
+        std::vector<int> held;  // slots with a tile in them
+        bool free;
+    };
+    const Case cases[] = {
+        {"alone", {}, true},
+        {"a tile on it, square", {9}, false},
+        {"a tile on it, a half step right and down", {12}, false},
+        {"left only, both half steps", {1, 2}, true},
+        {"right only, the lower half step", {4}, true},
+        {"left and right", {2, 3}, false},
+        {"lying on four", {5, 6, 7, 8}, true},
+        {"held between, lying on four", {1, 4, 5, 6, 7, 8}, false},
+    };
+    for (const Case& c : cases) {
+        const auto there = [&](int slot) { return std::find(c.held.begin(), c.held.end(), slot) != c.held.end(); };
+        EXPECT_EQ(isFreeBy(there), c.free) << c.name;
+    }
 }
 
 TEST(Removal, ClearsBackLinksAndRelistsFreedNeighbours) {
