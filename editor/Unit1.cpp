@@ -185,6 +185,8 @@ void TForm1::boardChanged(BoardChange change, TLayer& shown) {
             if (placingUnseen_) return;
             // A new tile ends what the "why" key hatched: the board is another now.
             if (!hatched.empty()) return redrawBoard();
+            // At the cursor, where a click places: the moves, loads and undos
+            // that place many tiles draw the board afresh after them.
             drawTileOutline(board.cursorCell, board.layerColours[static_cast<std::size_t>(shown.number - 1)], true);
             return;
         case BoardChange::tileRemoved: return showAsAfterRemoval();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "editor/Unit1.h"
