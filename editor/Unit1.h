@@ -36,7 +36,6 @@ public:
     explicit TForm1(Mode mode = Mode::editor);  // builds the controls, then runs FormCreate
     ~TForm1() override;
 
-    Mode mode() const { return mode_; }
     bool generator() const { return mode_ == Mode::generator; }
     bool dealtSaves() const { return mode_ != Mode::editor; }
 
@@ -80,7 +79,6 @@ public:
     // pace: place a tile; or take away the tile the cursor stands exactly on,
     // where the blink turns fast.
     enum class ClickMode { add, remove, removeOnTile };
-    ClickMode clickMode() const { return clickMode_; }
     bool addMode() const { return clickMode_ == ClickMode::add; }
     bool onTile() const { return clickMode_ == ClickMode::removeOnTile; }
     void setClickMode(ClickMode mode);
