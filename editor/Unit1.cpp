@@ -3,8 +3,10 @@
 #include "editor/Unit1.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/os/os.h"
+#include "platform/os/paths.h"
 #include "platform/os/random.h"
 
 TForm1* Form1 = nullptr;
@@ -23,7 +25,11 @@ gui::TSpeedButton* button(TForm1& form, int left, int top, int width, int height
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::Mode TForm1::editorMode(std::string_view wordAfterAccessWord) {
+    return platform::lowerAscii(wordAfterAccessWord) == "lokal" ? Mode::editorLokal : Mode::editor;
+}
+
+TForm1::TForm1(Mode mode) : mode_(mode) {
     ClientWidth = 425;
     ClientHeight = 233;
     BorderStyle = gui::bsToolWindow;
@@ -33,7 +39,7 @@ TForm1::TForm1() {
     Caption = "Rid Oruvu";
 
     ulozit = button(*this, 0, 0, 25, 17, "<<");
-    ulozit->Enabled = false;
+    offerSave(false);
     ulozit->OnClick = [this](gui::TObject* s) { ulozitClick(s); };
     nacist = button(*this, 0, 16, 25, 17, ">>");
     nacist->OnClick = [this](gui::TObject* s) { nacistClick(s); };
@@ -62,15 +68,8 @@ TForm1::TForm1() {
     zapsat.Filter = layoutFilter;
     otevrit.InitialDir = zapsat.InitialDir = platform::exeFolder();
 
-    board.onTilePlaced = [this](TLayer& layer) {
-        // A new tile ends what the "why" key hatched: the board is another now.
-        if (!hatched.empty()) return redrawBoard();
-        drawTileOutline(board.cursorCell, board.layerColours[static_cast<std::size_t>(layer.number - 1)], true);
-    };
-    board.onTileRemoved = [this] {
-        board.currentLayer->layerButton->Click();
-        uberKostku->Click();
-    };
+    board.onTilePlaced = [this](TLayer& layer) { boardChanged(BoardChange::tilePlaced, layer); };
+    board.onTileRemoved = [this] { boardChanged(BoardChange::tileRemoved, *board.currentLayer); };
 
     OnCreate = [this](gui::TObject* s) { FormCreate(s); };
     OnClose = [this](gui::TObject* s, gui::TCloseAction& a) { FormClose(s, a); };
@@ -137,29 +136,76 @@ void TForm1::FormClose(gui::TObject*, gui::TCloseAction&) {
 }
 
 void TForm1::selectLayerClick(gui::TObject* sender) {
-    auto* pressed = static_cast<gui::TSpeedButton*>(sender);
-    board.currentLayer->layerButton->Enabled = true;
-    board.currentLayer->layerButton->Flat = false;
-    pressed->Enabled = false;
-    pressed->Flat = true;
-    board.currentLayer = board.layer(pressed->Tag);
+    TLayer& pressed = *board.layer(static_cast<gui::TSpeedButton*>(sender)->Tag);
+    showSelected(*board.currentLayer, false);
+    showSelected(pressed, true);
+    board.currentLayer = &pressed;
     redrawBoard();
 }
 
 void TForm1::hideLayerClick(gui::TObject* sender) {
-    auto* toggle = static_cast<gui::TSpeedButton*>(sender);
-    toggle->Flat = !toggle->Flat;
+    for (TLayer* layer = board.firstLayer; layer; layer = layer->above)
+        if (layer->hideButton == sender) setHidden(*layer, !hidden(*layer));
+    boardChanged(BoardChange::layout, *board.currentLayer);
+}
+
+void TForm1::pridejKostkuClick(gui::TObject*) { setClickMode(ClickMode::add); }
+
+void TForm1::uberKostkuClick(gui::TObject*) { setClickMode(ClickMode::remove); }
+
+void TForm1::setClickMode(ClickMode mode) {
+    clickMode_ = mode;
+    // The blink tells the mode where the cursor is: 127 ms adding, 255 removing, 63 on a tile.
+    casovani->SetInterval(mode == ClickMode::add ? 127 : mode == ClickMode::remove ? 255 : 63);
+    if (mode == ClickMode::removeOnTile) return;  // the buttons show remove mode already
+    pridejKostku->Enabled = mode != ClickMode::add;
+    uberKostku->Enabled = mode == ClickMode::add;
+}
+
+void TForm1::setHidden(TLayer& layer, bool hide) {
+    const auto bit = static_cast<std::uint8_t>(1u << (layer.number - 1));
+    hiddenLayers_ = hide ? hiddenLayers_ | bit : hiddenLayers_ & ~bit;
+    layer.hideButton->Flat = hide;
+}
+
+void TForm1::offerSave(bool offered) {
+    saveOffered_ = offered;
+    ulozit->Enabled = offered;
+}
+
+// The current layer's button is flat and greyed.
+void TForm1::showSelected(TLayer& layer, bool selected) {
+    layer.layerButton->Enabled = !selected;
+    layer.layerButton->Flat = selected;
+}
+
+void TForm1::boardChanged(BoardChange change, TLayer& shown) {
+    switch (change) {
+        case BoardChange::tilePlaced:
+            if (placingUnseen_) return;
+            // A new tile ends what the "why" key hatched: the board is another now.
+            if (!hatched.empty()) return redrawBoard();
+            // At the cursor, where a click places: the moves, loads and undos
+            // that place many tiles draw the board afresh after them.
+            drawTileOutline(board.cursorCell, board.layerColours[static_cast<std::size_t>(shown.number - 1)], true);
+            return;
+        case BoardChange::tileRemoved: return showAsAfterRemoval();
+        case BoardChange::layout: return shown.layerButton->Click();
+    }
+}
+
+void TForm1::showAsAfterRemoval() {
     board.currentLayer->layerButton->Click();
+    uberKostku->Click();
 }
 
-void TForm1::pridejKostkuClick(gui::TObject*) {
-    casovani->SetInterval(127);
-    pridejKostku->Enabled = false;
-    uberKostku->Enabled = true;
-}
+void TForm1::endStep(BoardState before) { recordChange(history, std::move(before), captureState()); }
 
-void TForm1::uberKostkuClick(gui::TObject*) {
-    casovani->SetInterval(255);
-    pridejKostku->Enabled = true;
-    uberKostku->Enabled = false;
+void TForm1::setCaptionNote(CaptionPart part, std::string note) {
+    if (note.empty())
+        captionNotes_.erase(part);
+    else
+        captionNotes_[part] = std::move(note);
+    CaptionNote.clear();
+    for (const auto& kept : captionNotes_) CaptionNote += (CaptionNote.empty() ? "" : " - ") + kept.second;
 }

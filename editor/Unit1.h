@@ -3,14 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board.h"
 #include "editor/history.h"
 #include "platform/gui/gui.h"
 #include "platform/os/random.h"
+
+struct EditorKey;
 
 // A tile by its layer and cell, as the board keys name it.
 struct HatchedTile {
@@ -20,8 +25,19 @@ struct HatchedTile {
 
 class TForm1 : public gui::TForm {
 public:
-    TForm1();  // builds the controls, then runs FormCreate
+    // How ridtool runs the form: the author's window, the same with its saves
+    // dealt (started with "lokal"), or unseen for the one load and save of
+    // "generator", which deals too.
+    enum class Mode { editor, editorLokal, generator };
+
+    // The editor's mode for the word after the access word: "lokal", in any case, deals.
+    static Mode editorMode(std::string_view wordAfterAccessWord);
+
+    explicit TForm1(Mode mode = Mode::editor);  // builds the controls, then runs FormCreate
     ~TForm1() override;
+
+    bool generator() const { return mode_ == Mode::generator; }
+    bool dealtSaves() const { return mode_ != Mode::editor; }
 
     // Components, in declaration order. The names are Czech.
     gui::TSpeedButton* pridejKostku = nullptr;  // "add a tile": "+", add mode
@@ -48,8 +64,7 @@ public:
     void dvojklikTimer(gui::TObject* sender);
     void selectLayerClick(gui::TObject* sender);
     void hideLayerClick(gui::TObject* sender);
-    // Ctrl+Z undoes the last change; Ctrl+Y and Ctrl+Shift+Z redo it. The
-    // other keys are editorKey's (editor/keys.cpp).
+    // Every key of the table in editor/keytable.h (editor/keys.cpp).
     void FormKeyDown(gui::TObject* sender, std::uint16_t& key, gui::TShiftState shift);
 
     // Board drawing.
@@ -57,9 +72,37 @@ public:
     void invertCursor(TCell cell);
     void redrawBoard();
 
-    bool addMode() const { return !pridejKostku->Enabled; }
+    // The state the buttons show. Each setter is the one place that also
+    // gives the buttons (and the blink) their look.
+    //
+    // What a click on the board does, shown by "+" and "-" and the blink's
+    // pace: place a tile; or take away the tile the cursor stands exactly on,
+    // where the blink turns fast.
+    enum class ClickMode { add, remove, removeOnTile };
+    bool addMode() const { return clickMode_ == ClickMode::add; }
+    bool onTile() const { return clickMode_ == ClickMode::removeOnTile; }
+    void setClickMode(ClickMode mode);
+    // A hidden layer is not drawn and takes no clicks; its toggle shows it sunken.
+    bool hidden(const TLayer& layer) const { return (hiddenLayers_ >> (layer.number - 1)) & 1u; }
+    void setHidden(TLayer& layer, bool hide);
+    // "<<" is offered (enabled).
+    bool saveOffered() const { return saveOffered_; }
+    void offerSave(bool offered);
     // After a change on the board "<<" is offered for whole pairs of tiles, at least one.
     bool wholePairs() const { return board.tileCount >= 2 && board.tileCount % 2 == 0; }
+
+    // Every change of the board ends here, shown as it always was: a tile
+    // placed draws its outline (the board's placing hook), a tile removed
+    // selects the current layer again in remove mode, and any other change
+    // (tiles moved, exchanged, hidden, loaded, brought back) selects `shown`
+    // again through its button, which draws the board afresh.
+    enum class BoardChange { tilePlaced, tileRemoved, layout };
+    void boardChanged(BoardChange change, TLayer& shown);
+
+    // The title bar shows the status line (Caption) and after it the notes
+    // that parts of the form keep there while their state lasts, in this order.
+    enum class CaptionPart { symmetry };
+    void setCaptionNote(CaptionPart part, std::string note);
 
     TBoard board;
     std::uint8_t tileSize = 26;  // pixels of a tile's side: two cells
@@ -97,6 +140,19 @@ public:
     TCell keyPointer;
 
 private:
+    Mode mode_;
+    ClickMode clickMode_ = ClickMode::add;  // as the buttons are made: "+" pressed
+    std::uint8_t hiddenLayers_ = 0;         // bit n - 1 for layer n
+    bool saveOffered_ = false;
+    std::map<CaptionPart, std::string> captionNotes_;
+    // The tiles the symmetry places beside a click are drawn by the redraw after them.
+    bool placingUnseen_ = false;
+
+    void showSelected(TLayer& layer, bool selected);
+    void showAsAfterRemoval();
+    BoardState captureState() const { return captureBoard(board, hiddenLayers_); }
+    // Keeps the board before a change as an undo step, if the board changed.
+    void endStep(BoardState before);
     bool checkSaveTarget();
     void removeAtCursor();
     void clickAction();
@@ -105,8 +161,7 @@ private:
     void drawAxes();
     void switchSymmetry();
     void setAxisAtCursor();
-    // The keys beside undo and redo; false for a key that is none of them.
-    bool editorKey(std::uint16_t key, gui::TShiftState held);
+    void pressKey(const EditorKey& pressed, int index);
     void stepPointer(int dx, int dy);
     std::vector<HatchedTile> boardPositions() const;
     void explainBoard();

@@ -49,7 +49,7 @@ void TForm1::redrawBoard() {
     cursorShown = false;
     drawAxes();
     for (TLayer* layer = board.firstLayer; layer; layer = layer->above) {
-        if (layer->hidden()) continue;
+        if (hidden(*layer)) continue;
         layerShift = 2 * layer->number;
         for (TTile* t = layer->tiles; t; t = t->next)
             drawTileOutline({t->x, t->y}, board.layerColours[static_cast<std::size_t>(layer->number - 1)],

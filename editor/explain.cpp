@@ -99,7 +99,7 @@ void TForm1::drawHatching() {
     std::stable_sort(order.begin(), order.end(), [](const HatchedTile& a, const HatchedTile& b) { return a.layer < b.layer; });
     for (const HatchedTile& t : order) {
         const TLayer* layer = board.layer(t.layer);
-        if (layer->hidden()) continue;
+        if (hidden(*layer)) continue;
         c.Pen.Color = board.layerColours[static_cast<std::size_t>(t.layer - 1)];
         const int shift = 2 * t.layer;
         const int left = (t.x - 1) * cellSize + shift + 3, top = (t.y - 1) * cellSize - shift + 3;

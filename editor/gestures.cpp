@@ -74,11 +74,11 @@ void TForm1::plochaMouseMove(gui::TObject*, gui::TShiftState, int x, int y) {
 void TForm1::hover(TCell old) {
     dvojklik->SetEnabled(false);  // a move closes the double-press window
     const TLayer& layer = *board.currentLayer;
-    const bool overTile = !layer.hidden() && tileNear(layer, board.cursorCell, addMode() ? 1 : 0);
+    const bool overTile = !hidden(layer) && tileNear(layer, board.cursorCell, addMode() ? 1 : 0);
     if (addMode()) {
         if (overTile) board.cursorCell = old;
     } else if (overTile) {
-        casovani->SetInterval(63);
+        setClickMode(ClickMode::removeOnTile);
     } else {
         uberKostku->Click();
     }
@@ -98,7 +98,7 @@ void TForm1::moveLayer(TCell old) {
         return;
     }
     placeLifted(board, liftLayer(board, layer), layer, dx, dy);
-    layer.layerButton->Click();
+    boardChanged(BoardChange::layout, layer);
 }
 
 // A button held after a double press: a change of row exchanges the current
@@ -118,16 +118,16 @@ void TForm1::exchangeLayer(TCell old) {
     TTile* otherContent = liftLayer(board, *other);
     placeLifted(board, content, *other);
     placeLifted(board, otherContent, layer);
-    if (layer.hidden() != other->hidden()) {
+    if (hidden(layer) != hidden(*other)) {
         layer.hideButton->Click();
         other->hideButton->Click();
     }
-    other->layerButton->Click();
+    boardChanged(BoardChange::layout, *other);
 }
 
 void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
-    if (board.currentLayer->hidden()) return;
-    if (!boardAtPress) boardAtPress = captureBoard(board);
+    if (hidden(*board.currentLayer)) return;
+    if (!boardAtPress) boardAtPress = captureState();
     buttonHeld = true;
     if (!dvojklik->Enabled()) {
         dvojklik->SetEnabled(true);
@@ -141,7 +141,7 @@ void TForm1::plochaMouseDown(gui::TObject*, gui::TMouseButton, gui::TShiftState,
 
 // A release ends one step: all that the press, the moves and the release itself changed.
 void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, int, int) {
-    BoardState before = boardAtPress ? std::move(*boardAtPress) : captureBoard(board);
+    BoardState before = boardAtPress ? std::move(*boardAtPress) : captureState();
     boardAtPress.reset();
     buttonHeld = false;
     if (dragMoved) {
@@ -150,11 +150,11 @@ void TForm1::plochaMouseUp(gui::TObject*, gui::TMouseButton, gui::TShiftState, i
         doublePress = false;
         casovani->SetEnabled(true);
         pridejKostku->Click();
-    } else if (!board.currentLayer->hidden()) {
+    } else if (!hidden(*board.currentLayer)) {
         clickAction();
     }
-    ulozit->Enabled = wholePairs();
-    recordChange(history, std::move(before), board);
+    offerSave(wholePairs());
+    endStep(std::move(before));
 }
 
 // A click on a shown current layer: place a tile at the cursor, or remove
@@ -166,7 +166,7 @@ void TForm1::clickAction() {
     TLayer& layer = *board.currentLayer;
     const int before = layer.tileCount;
     if (!addMode()) {
-        if (casovani->Interval() < 100) removeAtCursor();
+        if (onTile()) removeAtCursor();
         if (mirrored && layer.tileCount < before) removeImages(at, axes);
     } else if (fitsTileCoordinate(at.x) && fitsTileCoordinate(at.y)) {
         addTile(board, static_cast<std::int8_t>(at.x), static_cast<std::int8_t>(at.y), layer);
@@ -181,8 +181,7 @@ void TForm1::removeAtCursor() {
     const auto before = board.tileCount;
     removeTileAtCursor(board);
     if (board.tileCount != before) return;
-    board.currentLayer->layerButton->Click();
-    uberKostku->Click();
+    showAsAfterRemoval();
 }
 
 void TForm1::dvojklikTimer(gui::TObject*) { dvojklik->SetEnabled(false); }

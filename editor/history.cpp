@@ -1,9 +1,12 @@
+// The history works on board states alone, apart from the window, so that
+// what a step keeps can be read and tested without a form.
 #include "editor/history.h"
 
 #include <utility>
 
-BoardState captureBoard(const TBoard& board) {
+BoardState captureBoard(const TBoard& board, std::uint8_t hiddenLayers) {
     BoardState s;
+    s.hidden = hiddenLayers;
     s.tiles.reserve(static_cast<std::size_t>(board.tileCount));
     std::size_t i = 0;
     for (const TLayer* layer = board.firstLayer; layer; layer = layer->above, ++i) {
@@ -17,7 +20,6 @@ BoardState captureBoard(const TBoard& board) {
             s.freeTiles.push_back(index);
             ++s.freeCounts[i];
         }
-        if (layer->hidden()) s.hidden |= static_cast<std::uint8_t>(1u << i);
         if (layer == board.currentLayer) s.currentLayer = static_cast<std::uint8_t>(layer->number);
     }
     return s;
@@ -64,12 +66,11 @@ void rebuildBoard(TBoard& board, const BoardState& state) {
             unlistFreeTile(t, *layer);
             updateFreeTiles(t, *layer, false);
         }
-        if (layer->hideButton) layer->hideButton->Flat = (state.hidden >> i) & 1u;
     }
 }
 
-void recordChange(History& history, BoardState before, const TBoard& now) {
-    if (sameLayout(before, captureBoard(now))) return;
+void recordChange(History& history, BoardState before, const BoardState& now) {
+    if (sameLayout(before, now)) return;
     if (history.undo.size() == History::steps) history.undo.pop_front();
     history.undo.push_back(std::move(before));
     history.redo.clear();

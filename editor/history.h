@@ -31,7 +31,9 @@ struct BoardState {
     std::optional<std::string> offeredFile;
 };
 
-BoardState captureBoard(const TBoard& board);
+// The board with the form's hidden layers (bit n - 1 for layer n), which the
+// board itself does not keep.
+BoardState captureBoard(const TBoard& board, std::uint8_t hiddenLayers);
 // Frees every tile of every layer; the layers and their controls stay.
 void emptyLayers(TBoard& board);
 // What the author sees alike: the same tiles at the same places in the same
@@ -40,8 +42,8 @@ bool sameLayout(const BoardState& a, const BoardState& b);
 // Empties the layers and places the state's tiles again, layer by layer in
 // their order, so that every link comes back; then gives back the numbers and
 // the free lists' order, which placing alone rebuilds only for a board that
-// never lost a tile, and sets the hidden layers. Selecting the current layer
-// and redrawing are the window's.
+// never lost a tile. The hidden layers, selecting the current layer and
+// redrawing are the window's.
 void rebuildBoard(TBoard& board, const BoardState& state);
 
 struct History {
@@ -52,7 +54,7 @@ struct History {
 
 // Keeps `before` as a step when the board now differs from it; a new step
 // drops whatever could be redone.
-void recordChange(History& history, BoardState before, const TBoard& now);
+void recordChange(History& history, BoardState before, const BoardState& now);
 // `state` holds the board now; on true it holds the board to go back (or
 // forward) to, and the board now is kept for the way in the other direction.
 bool stepBack(History& history, BoardState& state);

@@ -1,82 +1,55 @@
-// TForm1's editing keys (arrows, Space, 1-7, H, S, O, P, N, Ctrl+S/O, Ctrl +/-),
-// reached through FormKeyDown; kept apart so each key reads as the gesture it copies.
+// TForm1's keys, FormKeyDown: each key of the table in editor/keytable.h does
+// what its gesture or button does; kept apart so each key reads as the gesture it copies.
 #include <algorithm>
 #include <utility>
 
 #include "editor/Unit1.h"
-#include "platform/os/params.h"
+#include "editor/keytable.h"
 
-namespace {
-
-// The top row's digits as Windows reports them, also where the layout types
-// them only with Shift (the Czech one), and the keypad's with Num Lock on.
-int layerOfKey(std::uint16_t key) {
-    if (key >= '1' && key <= '7') return key - '0';
-    if (key >= gui::vkNumpad0 + 1 && key <= gui::vkNumpad0 + 7) return key - gui::vkNumpad0;
-    return 0;
-}
-
-enum class Action { none, left, right, up, down, click, layer, hide, symmetry, axis, why, difficulty, save, load, larger, smaller };
-
-Action actionOf(std::uint16_t key, gui::TShiftState held) {
-    const bool ctrl = (held & gui::ssCtrl) != 0, alt = (held & gui::ssAlt) != 0;
-    if (!ctrl && !alt) {
-        switch (key) {
-            case gui::vkLeft: return Action::left;
-            case gui::vkRight: return Action::right;
-            case gui::vkUp: return Action::up;
-            case gui::vkDown: return Action::down;
-            case gui::vkSpace: return Action::click;
-            case 'H': return Action::hide;
-            case 'S': return Action::symmetry;
-            case 'O': return Action::axis;
-            case 'P': return Action::why;
-            case 'N': return Action::difficulty;
-            default: return layerOfKey(key) ? Action::layer : Action::none;
-        }
+void TForm1::FormKeyDown(gui::TObject*, std::uint16_t& key, gui::TShiftState shift) {
+    int index = 0;
+    const EditorKey* bound = editorKeyOf(key, shift & (gui::ssShift | gui::ssAlt | gui::ssCtrl), &index);
+    if (!bound) return;
+    // Undo and redo are taken before they act, the other keys once they have
+    // acted: an error in one of those leaves the key untaken.
+    const bool undoKey = bound->action == KeyAction::undo || bound->action == KeyAction::redo;
+    if (undoKey) key = 0;
+    // A gesture in progress goes on undisturbed and ends as one step; the
+    // unseen window has no author.
+    if (buttonHeld || pointerHeld() || generator()) {
+        key = 0;
+        return;
     }
-    if (!ctrl || alt) return Action::none;
-    // Ctrl and + wants Shift on many layouts.
-    if (key == gui::vkOemPlus || key == gui::vkAdd) return Action::larger;
-    if (key == gui::vkOemMinus || key == gui::vkSubtract) return Action::smaller;
-    if (held != gui::ssCtrl) return Action::none;
-    if (key == 'S') return Action::save;
-    if (key == 'O') return Action::load;
-    return Action::none;
+    pressKey(*bound, index);
+    key = 0;
 }
 
-}  // namespace
-
-bool TForm1::editorKey(std::uint16_t key, gui::TShiftState held) {
-    const Action action = actionOf(key, held);
-    if (action == Action::none) return false;
-    // As the undo keys: a gesture in progress goes on undisturbed.
-    if (buttonHeld || pointerHeld() || platform::paramStr(1) == "generator") return true;
-    switch (action) {
-        case Action::left: stepPointer(-1, 0); break;
-        case Action::right: stepPointer(1, 0); break;
-        case Action::up: stepPointer(0, -1); break;
-        case Action::down: stepPointer(0, 1); break;
-        case Action::click: keyClick(); break;
-        case Action::layer:
-            if (TLayer* layer = board.layer(layerOfKey(key)); layer->layerButton->Enabled) layer->layerButton->Click();
+void TForm1::pressKey(const EditorKey& pressed, int index) {
+    switch (pressed.action) {
+        case KeyAction::left: stepPointer(-1, 0); break;
+        case KeyAction::right: stepPointer(1, 0); break;
+        case KeyAction::up: stepPointer(0, -1); break;
+        case KeyAction::down: stepPointer(0, 1); break;
+        case KeyAction::click: keyClick(); break;
+        case KeyAction::layer:
+            if (TLayer* layer = board.layer(index + 1); layer->layerButton->Enabled) layer->layerButton->Click();
             break;
-        case Action::hide: board.currentLayer->hideButton->Click(); break;
-        case Action::symmetry: switchSymmetry(); break;
-        case Action::axis: setAxisAtCursor(); break;
-        case Action::why: explainBoard(); break;
-        case Action::difficulty: rateBoard(); break;
-        case Action::save:
-            if (ulozit->Enabled) ulozit->Click();
+        case KeyAction::hide: board.currentLayer->hideButton->Click(); break;
+        case KeyAction::symmetry: switchSymmetry(); break;
+        case KeyAction::axis: setAxisAtCursor(); break;
+        case KeyAction::why: explainBoard(); break;
+        case KeyAction::difficulty: rateBoard(); break;
+        case KeyAction::save:
+            if (saveOffered()) ulozit->Click();
             break;
-        case Action::load:
+        case KeyAction::load:
             if (nacist->Enabled) nacist->Click();
             break;
-        case Action::larger: PixelScale = std::min(PixelScale + 1, 4); break;
-        case Action::smaller: PixelScale = std::max(PixelScale - 1, 1); break;
-        case Action::none: break;
+        case KeyAction::larger: PixelScale = std::min(PixelScale + 1, 4); break;
+        case KeyAction::smaller: PixelScale = std::max(PixelScale - 1, 1); break;
+        case KeyAction::undo: goTo(true); break;
+        case KeyAction::redo: goTo(false); break;
     }
-    return true;
 }
 
 // The pointer one cell on, over the board, and the cursor after it as a move
@@ -93,8 +66,8 @@ void TForm1::stepPointer(int dx, int dy) {
 // A click at the cursor, one step: never the first press of a double press.
 void TForm1::keyClick() {
     dvojklik->SetEnabled(false);
-    BoardState before = captureBoard(board);
-    if (!board.currentLayer->hidden()) clickAction();
-    ulozit->Enabled = wholePairs();
-    recordChange(history, std::move(before), board);
+    BoardState before = captureState();
+    if (!hidden(*board.currentLayer)) clickAction();
+    offerSave(wholePairs());
+    endStep(std::move(before));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "editor/Unit1.h"
@@ -69,14 +68,14 @@ void TForm1::placeImages(TCell cell, Axes axes) {
     TLayer& layer = *board.currentLayer;
     {
         struct Unseen {
-            TBoard& board;
-            std::function<void(TLayer&)> draw = std::exchange(board.onTilePlaced, nullptr);
-            ~Unseen() { board.onTilePlaced = std::move(draw); }
-        } unseen{board};
+            bool& placing;
+            explicit Unseen(bool& p) : placing(p) { placing = true; }
+            ~Unseen() { placing = false; }
+        } unseen{placingUnseen_};
         for (TCell c : imagesOf(cell, symmetry, axes))
             if (onGrid(c)) addTile(board, static_cast<std::int8_t>(c.x), static_cast<std::int8_t>(c.y), layer);
     }
-    layer.layerButton->Click();
+    boardChanged(BoardChange::layout, layer);
 }
 
 // Each image's tile goes as the cursor's does, the cursor standing there for
@@ -116,7 +115,7 @@ void TForm1::drawAxes() {
 
 void TForm1::switchSymmetry() {
     symmetry = static_cast<Symmetry>((static_cast<int>(symmetry) + 1) % 4);
-    CaptionNote = noteOf(symmetry);
+    setCaptionNote(CaptionPart::symmetry, noteOf(symmetry));
     board.currentLayer->layerButton->Click();
 }
 

@@ -1,3 +1,5 @@
+// The process's edge: an error from any mode becomes exit code 1 and one line
+// on standard error. Apart from modes.cpp, so that fuzz targets run the modes without a second main.
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -1,3 +1,5 @@
+// The one place that reads the command line's mode words: each mode gets
+// what it needs from here, the editor's form its mode and the generator's file.
 #include "entry/modes.h"
 
 #include <stdexcept>
@@ -13,7 +15,7 @@ namespace {
 // Re-deals a layout file in place, unseen: load it, then save it with a deal.
 void runGenerator() {
     gui::setBackend(&gui::headlessBackend());
-    TForm1 form;
+    TForm1 form(TForm1::Mode::generator);
     Form1 = &form;
     form.WindowState = gui::wsMinimized;
     form.plocha->Enabled = false;
@@ -28,7 +30,7 @@ void runEditor() {
     gui::Backend* window = gui::windowBackend();
     if (!window) throw std::runtime_error("no window for the editor: this build has none, or its window module is missing");
     gui::setBackend(window);
-    TForm1 form;
+    TForm1 form(TForm1::editorMode(platform::paramStr(2)));
     Form1 = &form;
     gui::Application.Run(form);
     Form1 = nullptr;

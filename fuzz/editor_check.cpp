@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/Unit1.h"
+#include "editor/keytable.h"
 #include "fuzz/checks.h"
 #include "fuzz/workspace.h"
 #include "platform/gui/headless.h"
@@ -147,17 +148,35 @@ struct Steps {
     }
 };
 
+// The editor's key that the script names by this letter: the undo keys stand
+// alone in the script, the others after "k".
+const EditorKey* keyNamed(char letter, bool undoKeys) {
+    for (const EditorKey& k : editorKeys()) {
+        const bool undoKey = k.action == KeyAction::undo || k.action == KeyAction::redo;
+        if (undoKey == undoKeys && letter >= k.letter && letter < k.letter + k.count) return &k;
+    }
+    return nullptr;
+}
+
+// The first key of an action, as the opposite of an undo or a redo.
+const EditorKey& firstKeyOf(KeyAction action) {
+    for (const EditorKey& k : editorKeys())
+        if (k.action == action) return k;
+    fail("the editor has no key for an undo or a redo");
+}
+
 // A key that undoes or redoes must give the board before the step it takes
 // (or leave the board with none to take, or with a press held); then its
 // opposite and the key again must each bring back exactly the state the other
 // left.
-void checkStepAndBack(TForm1& form, Steps& steps, bool undo, std::uint16_t key, gui::TShiftState shift,
-                      std::uint16_t opposite, gui::TShiftState oppositeShift, const std::string& where) {
+void checkStepAndBack(TForm1& form, Steps& steps, const EditorKey& key, const std::string& where) {
+    const bool undo = key.action == KeyAction::undo;
+    const EditorKey& opposite = firstKeyOf(undo ? KeyAction::redo : KeyAction::undo);
     const Layout before = layoutOf(form.board);
     auto& from = undo ? steps.back : steps.ahead;
     auto& to = undo ? steps.ahead : steps.back;
     const bool takes = !steps.pressed && !from.empty();
-    form.keyDown(key, shift);
+    form.keyDown(key.code, key.pressedWith());
     const Layout after = layoutOf(form.board);
     if (!takes) {
         require(after == before, where + ": the key changed the board with no step to take");
@@ -167,9 +186,9 @@ void checkStepAndBack(TForm1& form, Steps& steps, bool undo, std::uint16_t key, 
                                                 : ": the redo does not give the board after the change"));
     from.pop_back();
     to.push_back(before);
-    form.keyDown(opposite, oppositeShift);
+    form.keyDown(opposite.code, opposite.pressedWith());
     require(layoutOf(form.board) == before, where + ": its opposite does not bring the board back");
-    form.keyDown(key, shift);
+    form.keyDown(key.code, key.pressedWith());
     require(layoutOf(form.board) == after, where + ": the key again does not give the same board");
 }
 
@@ -182,13 +201,13 @@ void skipComma(std::string_view& s) {
 // The script, one letter an event: "m" X "," Y a pointer move to pixels, "c"
 // C "," R a move onto a cell of the current layer, "d" B and "u" B a press
 // and a release of button B, "t" N the clock moved on N ms, "+" and "-" the
-// mode buttons, "l" N and "h" N layer N's button and hide toggle, "z" Ctrl+Z,
-// "y" Ctrl+Y and "Z" Ctrl+Shift+Z, "k" and a letter one of the editor's keys
-// ("S", "O", "H", " ", "L" "U" "R" "D" the arrows, "1" to "7", "+" and "-"
-// with Ctrl). Any other byte is skipped. Buttons are clicked only when the author could: enabled,
-// and with no press held on the board, which keeps the mouse.
+// mode buttons, "l" N and "h" N layer N's button and hide toggle; the undo
+// keys by their letters in editor/keytable.h ("z" Ctrl+Z, "y" Ctrl+Y, "Z"
+// Ctrl+Shift+Z), and "k" and a letter every other key of the table ("S",
+// "O", "H", " ", "L" "U" "R" "D" the arrows, "1" to "7", "+" and "-" with
+// Ctrl, ...). Any other byte is skipped. Buttons are clicked only when the
+// author could: enabled, and with no press held on the board, which keeps the mouse.
 void checkEditorEvents(std::string_view bytes) {
-    Args args({"editor"});
     gui::setBackend(&gui::headlessBackend());
     gui::headless().dialogAnswers.clear();
     TForm1 form;
@@ -243,42 +262,33 @@ void checkEditorEvents(std::string_view bytes) {
             case 'l': click(board.layer(number(s, 1, layerCount))->layerButton); break;
             case 'h': click(board.layer(number(s, 1, layerCount))->hideButton); break;
             case 'k': {
-                // The editor's keys: a letter names one.
+                // The editor's keys: a letter names one. P and N are left
+                // out: their searches and 10,000 random plays would slow every
+                // input, and their boxes change nothing of the board.
                 if (s.empty()) break;
-                const char name = s[0];
+                const EditorKey* key = keyNamed(s[0], false);
+                const int index = key ? s[0] - key->letter : 0;
                 s.remove_prefix(1);
-                std::uint16_t key = 0;
-                gui::TShiftState shift = 0;
-                switch (name) {
-                    case 'S': case 'O': case 'H': key = static_cast<std::uint16_t>(name); break;
-                    case ' ': key = gui::vkSpace; break;
-                    case 'L': key = gui::vkLeft; break;
-                    case 'U': key = gui::vkUp; break;
-                    case 'R': key = gui::vkRight; break;
-                    case 'D': key = gui::vkDown; break;
-                    case '+': key = gui::vkAdd; shift = gui::ssCtrl; break;
-                    case '-': key = gui::vkSubtract; shift = gui::ssCtrl; break;
-                    default:
-                        if (name >= '1' && name <= '7') key = static_cast<std::uint16_t>(name);
-                }
-                if (!key) continue;
+                if (!key || key->action == KeyAction::why || key->action == KeyAction::difficulty) continue;
                 // Space is a click at the cursor: a step as a press and release are.
-                const bool click = key == gui::vkSpace && !steps.pressed;
+                const bool click = key->action == KeyAction::click && !steps.pressed;
                 Layout start = layoutOf(board);
-                form.keyDown(key, shift);
+                form.keyDown(static_cast<std::uint16_t>(key->code + index), key->pressedWith());
                 if (click) steps.released(std::move(start), board);
                 break;
             }
-            case 'z': checkStepAndBack(form, steps, true, 'Z', gui::ssCtrl, 'Y', gui::ssCtrl, where); break;
-            case 'y': checkStepAndBack(form, steps, false, 'Y', gui::ssCtrl, 'Z', gui::ssCtrl, where); break;
-            case 'Z': checkStepAndBack(form, steps, false, 'Z', gui::ssCtrl | gui::ssShift, 'Z', gui::ssCtrl, where); break;
-            default: continue;
+            default:
+                if (const EditorKey* key = keyNamed(op, true)) {
+                    checkStepAndBack(form, steps, *key, where);
+                    break;
+                }
+                continue;
         }
         checkBoard(board, false, where);
         std::vector<int> lifted;
         if (heldMove) lifted = {currentBefore, board.currentLayer->number};
         // An undo or redo brings back an earlier order of its own.
-        if (op != 'z' && op != 'y' && op != 'Z') checkFreeOrder(board, tilesBefore, freeBefore, lifted, where);
+        if (!keyNamed(op, true)) checkFreeOrder(board, tilesBefore, freeBefore, lifted, where);
         require(form.ulozit->Enabled == (board.tileCount >= 2 && board.tileCount % 2 == 0) || op != 'u',
                 where + ": \"<<\" does not follow the tile count");
         if (((op == 'u' && clickAction) || op == 'k') && board.tileCount > countBefore) {

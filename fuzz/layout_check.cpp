@@ -29,9 +29,8 @@ struct Loaded {
 
 // The load of the "generator" mode: a hidden window, no dialog, ">>" clicked from code.
 Loaded loadAsGenerator(const std::string& path, std::uint32_t seed) {
-    Args args({"generator", path});
     gui::setBackend(&gui::headlessBackend());
-    Loaded l{std::make_unique<TForm1>()};
+    Loaded l{std::make_unique<TForm1>(TForm1::Mode::generator)};
     TForm1& form = *l.form;
     form.random.seed = seed;
     form.WindowState = gui::wsMinimized;
@@ -108,11 +107,8 @@ void checkLayoutFile(std::string_view bytes) {
 
     // Saved with a deal, as the "generator" mode goes on.
     const std::vector<Placed> tiles = tilesOf(board);
-    {
-        Args args({"generator", path});
-        form.zapsat.FileName = path;
-        form.ulozit->Click();
-    }
+    form.zapsat.FileName = path;
+    form.ulozit->Click();
     checkBoard(board, true, "after the save with a deal");
     const std::string written = readWhole(path);
     require(!platform::fileExists(platform::temporaryNameFor(path)), "a temporary file was left beside the layout");
@@ -132,17 +128,19 @@ void checkLayoutFile(std::string_view bytes) {
         fail("the file saved with a deal: " + fault);
     expectSameTilesAfterReload(path, tiles, seed, "saved with a deal");
 
-    // Saved without a deal, as the editor saves through its dialog.
-    {
-        Args args({"editor"});
-        gui::headless().dialogAnswers.assign({plainPath});
-        form.ulozit->Click();
-        gui::headless().dialogAnswers.clear();
-    }
-    require(form.Caption == ok, "the save without a deal ended with the caption \"" + form.Caption + "\"");
+    // Saved without a deal, as the editor saves through its dialog: the
+    // author's window with the board the save left and the generator as it
+    // goes on.
+    TForm1 author;
+    rebuildBoard(author.board, captureBoard(board, 0));
+    author.random = form.random;
+    gui::headless().dialogAnswers.assign({plainPath});
+    author.ulozit->Click();
+    gui::headless().dialogAnswers.clear();
+    require(author.Caption == ok, "the save without a deal ended with the caption \"" + author.Caption + "\"");
     const std::string plain = readWhole(plainPath);
     require(!platform::fileExists(platform::temporaryNameFor(plainPath)), "a temporary file was left beside the saved file");
-    require(plain == formatLayout(board, nullptr), "the editor's save is not the writer's text");
+    require(plain == formatLayout(author.board, nullptr), "the editor's save is not the writer's text");
     for (const std::string& fault : replay::checkDealtFile(withDeal(plain, seed), positions(tiles)))
         fail("the file saved without a deal: " + fault);
     expectSameTilesAfterReload(plainPath, tiles, seed, "saved without a deal");

@@ -1,3 +1,5 @@
+// The save's steps on the board alone, outside the form, so that ridlayout's
+// import and stats write exactly what the editor's save writes.
 #include "layoutfile/compose.h"
 
 #include "analysis/numbering.h"

@@ -1,3 +1,5 @@
+// The deal on its own: the faces follow the removal order, not the file's
+// text, so the writer takes a finished table and never draws from the generator.
 #include "layoutfile/deal.h"
 
 #include <utility>

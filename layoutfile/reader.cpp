@@ -1,3 +1,5 @@
+// The game's reading of a layout file, character by character as its run-time
+// reads it: one reader, so that the editor, "generator" and ridlayout take a file alike.
 #include "layoutfile/reader.h"
 
 #include "platform/os/convert.h"

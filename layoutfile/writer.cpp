@@ -1,3 +1,5 @@
+// The file's text alone, from a board already numbered and searched: the one
+// writer of ".mjo" text, for the editor's save and ridlayout's import alike.
 #include "layoutfile/writer.h"
 
 namespace {

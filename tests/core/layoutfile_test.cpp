@@ -10,7 +10,6 @@
 #include "platform/os/convert.h"
 #include "platform/gui/headless.h"
 #include "platform/os/os.h"
-#include "platform/os/params.h"
 #include "platform/os/random.h"
 #include "tests/core/boards.h"
 #include "tests/support/fixtures.h"
@@ -18,7 +17,6 @@
 
 namespace fs = std::filesystem;
 using boards::place;
-using testing_support::Args;
 using testing_support::readFile;
 using testing_support::TempFile;
 
@@ -107,13 +105,12 @@ TEST(Deal, EveryFaceOnceOrFourTimesPairedWithinItsGroup) {
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override { gui::headless().dialogAnswers.clear(); }
-    TForm1 form;
+    TForm1 form{TForm1::Mode::generator};
 };
 
 TEST_F(FormTest, LoadsTheWorkedExampleOverOtherTiles) {
-    Args args({"generator"});
     place(form.board, 3, 9, 9);
-    form.board.layer(4)->hideButton->Flat = true;
+    form.setHidden(*form.board.layer(4), true);
     TempFile file(workedExampleDealt);
     form.otevrit.FileName = file.path;
     form.nacist->Click();
@@ -156,10 +153,9 @@ TEST_F(FormTest, LoadOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Args args({"generator"});
-        TForm1 f;
+        TForm1 f(TForm1::Mode::generator);
         place(f.board, 2, 9, 9);
-        f.ulozit->Enabled = true;
+        f.offerSave(true);
         f.Caption = "before";
         TempFile file(c.file);
         f.otevrit.FileName = file.path;
@@ -172,7 +168,6 @@ TEST_F(FormTest, LoadOutcomes) {
 }
 
 TEST_F(FormTest, ReadsTokensAsTheirFirstFourCharactersInEightBits) {
-    Args args({"generator"});
     TempFile file("manual=1&v=3,0,0,0,0,0,0&o=1,2,3&p=1,1,2&x=12345,-3,5&y=3,+7,  9");
     form.otevrit.FileName = file.path;
     form.nacist->Click();
@@ -185,8 +180,7 @@ TEST_F(FormTest, ReadsTokensAsTheirFirstFourCharactersInEightBits) {
 TEST_F(FormTest, TheTilesToPlaceAreTheEightBitSumOfV) {
     for (const char* v : {"2,0,0,0,0,0,0", "255,3,0,0,0,0,0", "128,128,2", "0,0,0,0,0,0,2,7"}) {
         SCOPED_TRACE(v);
-        Args args({"generator"});
-        TForm1 f;
+        TForm1 f(TForm1::Mode::generator);
         TempFile file(std::string("manual=1&v=") + v + "&p=1,1&x=2,4&y=2,2");
         f.otevrit.FileName = file.path;
         f.nacist->Click();
@@ -196,7 +190,6 @@ TEST_F(FormTest, TheTilesToPlaceAreTheEightBitSumOfV) {
 }
 
 TEST_F(FormTest, ATileAtAnOccupiedPositionIsRefused) {
-    Args args({"generator"});
     TempFile file("manual=1&v=2,0,0,0,0,0,0&p=1,1&x=4,4&y=2,2");
     form.otevrit.FileName = file.path;
     form.nacist->Click();
@@ -204,7 +197,6 @@ TEST_F(FormTest, ATileAtAnOccupiedPositionIsRefused) {
 }
 
 TEST_F(FormTest, ABadNumberAbandonsTheLoad) {
-    Args args({"generator"});
     place(form.board, 1, 9, 9);
     TempFile file("manual=1&v=1,0,0,0,0,0,0&p=1&x=a&y=1");
     form.otevrit.FileName = file.path;
@@ -215,28 +207,29 @@ TEST_F(FormTest, ABadNumberAbandonsTheLoad) {
 }
 
 TEST_F(FormTest, SavesWithADealOnlyWhenAsked) {
+    // The mode as ridtool gives it for the word after the access word.
     struct Case {
-        std::vector<std::string> args;
+        TForm1::Mode mode;
         const char* manual;
     };
-    const Case cases[] = {{{"k7tWe4ra8"}, "manual=1"},
-                          {{"k7tWe4ra8", "LOKAL"}, "manual=0"},
-                          {{"k7tWe4ra8", "Lokal"}, "manual=0"},
-                          {{"generator", "whatever"}, "manual=0"}};
+    const Case cases[] = {{TForm1::editorMode(""), "manual=1"},
+                          {TForm1::editorMode("LOKAL"), "manual=0"},
+                          {TForm1::editorMode("Lokal"), "manual=0"},
+                          {TForm1::Mode::generator, "manual=0"}};
     for (const Case& c : cases) {
-        Args args(c.args);
-        TForm1 f;
+        TForm1 f(c.mode);
+        const bool generator = c.mode == TForm1::Mode::generator;
         place(f.board, 1, 2, 2);
         place(f.board, 1, 4, 2);
         const std::string target = platform::exeFolder() + "saved-" + std::to_string(platform::processId()) + ".mjo";
         f.zapsat.FileName = target;
-        if (c.args[0] != "generator") gui::headless().dialogAnswers.push_back(target);
+        if (!generator) gui::headless().dialogAnswers.push_back(target);
         f.ulozit->Click();
         EXPECT_EQ(f.Caption, "Vse probehlo vporadku");
         std::string written = readFile(target);
         fs::remove(target);
         EXPECT_EQ(written.substr(0, 8), c.manual);
-        if (c.args[0] != "generator" && std::string(c.manual) == "manual=1") {
+        if (!generator && std::string(c.manual) == "manual=1") {
             EXPECT_EQ(written, workedExample);
         }
         if (std::string(c.manual) == "manual=0") {
@@ -247,9 +240,9 @@ TEST_F(FormTest, SavesWithADealOnlyWhenAsked) {
 }
 
 TEST_F(FormTest, SaveTargetChecks) {
-    Args args({"k7tWe4ra8"});
-    place(form.board, 1, 2, 2);
-    place(form.board, 1, 4, 2);
+    TForm1 editor;  // the author's window: the save asks its dialog
+    place(editor.board, 1, 2, 2);
+    place(editor.board, 1, 4, 2);
     const std::string stem = platform::exeFolder() + "check-" + std::to_string(platform::processId());
     const char* outside = "Zapisujete do adresare, ze ktereho nemuze Flash cist";
     struct Case {
@@ -267,27 +260,27 @@ TEST_F(FormTest, SaveTargetChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        form.Caption = "before";
-        form.otevrit.FileName = "preset";
+        editor.Caption = "before";
+        editor.otevrit.FileName = "preset";
         gui::headless().dialogAnswers.push_back(c.answer);
-        form.ulozit->Click();
-        EXPECT_EQ(form.Caption, c.caption);
+        editor.ulozit->Click();
+        EXPECT_EQ(editor.Caption, c.caption);
         if (!c.written.empty()) {
             EXPECT_TRUE(fs::exists(c.written));
-            EXPECT_EQ(form.zapsat.FileName, c.written);
-            EXPECT_EQ(form.otevrit.FileName, "");
+            EXPECT_EQ(editor.zapsat.FileName, c.written);
+            EXPECT_EQ(editor.otevrit.FileName, "");
             fs::remove(c.written);
         } else {
-            EXPECT_EQ(form.otevrit.FileName, "preset");
+            EXPECT_EQ(editor.otevrit.FileName, "preset");
         }
     }
     EXPECT_FALSE(fs::exists(elsewhere.path));
 
     // Cancelled: nothing at all.
-    form.Caption = "before";
+    editor.Caption = "before";
     gui::headless().dialogAnswers.push_back(std::nullopt);
-    form.ulozit->Click();
-    EXPECT_EQ(form.Caption, "before");
+    editor.ulozit->Click();
+    EXPECT_EQ(editor.Caption, "before");
 
     // Read-only target: refused, file kept.
     const std::string locked = stem + "locked.mjo";
@@ -295,21 +288,20 @@ TEST_F(FormTest, SaveTargetChecks) {
     fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     gui::headless().dialogAnswers.push_back(locked);
-    form.ulozit->Click();
-    EXPECT_EQ(form.Caption, "Chybne atributy souboru");
+    editor.ulozit->Click();
+    EXPECT_EQ(editor.Caption, "Chybne atributy souboru");
     EXPECT_EQ(readFile(locked), "old");
     fs::remove(locked);
 }
 
 TEST_F(FormTest, RefusedBoardsLeaveTheFileAlone) {
-    Args args({"generator"});
     struct Case {
         int tiles;
         const char* caption;
     };
     for (Case c : {Case{0, "Nepovoleny pocet kostek"}, Case{1, "Nepovoleny pocet kostek"},
                    Case{3, "Neexistuje reseni"}, Case{146, "Nepovoleny pocet kostek"}}) {
-        TForm1 f;
+        TForm1 f(TForm1::Mode::generator);
         for (int i = 0; i < c.tiles; ++i) place(f.board, 1 + i / 72, 1 + 2 * (i % 12), 1 + 2 * ((i / 12) % 6));
         ASSERT_EQ(f.board.tileCount, c.tiles);
         TempFile file("old content");
@@ -321,7 +313,6 @@ TEST_F(FormTest, RefusedBoardsLeaveTheFileAlone) {
 }
 
 TEST_F(FormTest, AFailedWriteIsNotReportedAsSaved) {
-    Args args({"generator"});
     place(form.board, 1, 2, 2);
     place(form.board, 1, 4, 2);
     form.Caption = "before";

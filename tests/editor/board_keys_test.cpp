@@ -83,7 +83,8 @@ TEST_F(BoardKeysTest, DoNothingWhileAButtonIsHeldOrInTheGenerator) {
     key('N');
     release();
     EXPECT_TRUE(gui::headless().messages.empty());
-    platform::setParams({"ridtool", "generator", "x.mjo"});
+    form = std::make_unique<TForm1>(TForm1::Mode::generator);
+    lay({{1, 5, 5}, {2, 5, 5}});
     key('P');
     key('N');
     EXPECT_TRUE(gui::headless().messages.empty());

@@ -77,7 +77,7 @@ TEST_F(EditorTest, BoardPicturesToThePixel) {
         SCOPED_TRACE(c.name);
         TForm1 form;
         for (auto [layer, x, y] : c.placed) ASSERT_NE(place(form.board, layer, x, y), nullptr);
-        for (int n : c.hidden) form.board.layer(n)->hideButton->Flat = true;
+        for (int n : c.hidden) form.setHidden(*form.board.layer(n), true);
         form.board.layer(c.current)->layerButton->Click();
         Expected want;
         for (auto [layer, x, y] : c.placed)

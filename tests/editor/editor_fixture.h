@@ -11,7 +11,6 @@
 #include "board/board.h"
 #include "editor/Unit1.h"
 #include "platform/gui/headless.h"
-#include "platform/os/params.h"
 
 namespace editor_test {
 
@@ -43,12 +42,10 @@ inline std::vector<Tile> tilesOf(const TBoard& b, int layer) {
 class EditorTest : public ::testing::Test {
 public:
     EditorTest() {
-        platform::setParams({"ridtool", "k7tWe4ra8"});
         gui::headless().dialogAnswers.clear();
         gui::headless().errors.clear();
         form = std::make_unique<TForm1>();
     }
-    ~EditorTest() override { platform::setParams({}); }
 
     TForm1& f() { return *form; }
     TBoard& board() { return form->board; }

@@ -383,7 +383,7 @@ TEST_F(EditorTest, SaveButtonAfterEachRelease) {
         form = std::make_unique<TForm1>();
         for (int i = 0; i < count; ++i) place(board(), 1 + i / 24, 3 + 2 * (i % 12), 3 + 2 * (i / 12 % 2));
         ASSERT_EQ(board().tileCount, count);
-        f().ulozit->Enabled = count % 2 == 1;  // the opposite of the rule
+        f().offerSave(count % 2 == 1);  // the opposite of the rule
         removeMode();  // a release whose click action does nothing
         moveTo(28, 17);
         click();

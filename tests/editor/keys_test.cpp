@@ -350,9 +350,11 @@ TEST_F(KeysTest, DigitsHideAndTheFileButtons) {
     EXPECT_EQ(f().PixelScale, 1);
     EXPECT_EQ(board().cursorCell, cursor);
     const auto before = tiles(board());
-    platform::setParams({"ridtool", "generator", "nic.mjo"});
-    key('4');
-    key(gui::vkSpace);
+    form = std::make_unique<TForm1>(TForm1::Mode::generator);
+    for (auto [layer, x, y] : before) place(board(), layer, x, y);
+    selectLayer(current);
+    EXPECT_TRUE(key('4'));
+    EXPECT_TRUE(key(gui::vkSpace));
     EXPECT_EQ(board().currentLayer->number, current);
     EXPECT_EQ(tiles(board()), before);
 }

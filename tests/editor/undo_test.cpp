@@ -35,7 +35,7 @@ std::vector<gui::TColor> visibleOf(const TForm1& form) {
 std::vector<gui::TColor> pictureOf(const Layout& layout) {
     TForm1 direct;
     for (auto [layer, x, y] : layout.tiles) place(direct.board, layer, x, y);
-    for (int n = 1; n <= 7; ++n) direct.board.layer(n)->hideButton->Flat = (layout.hidden >> (n - 1)) & 1u;
+    for (int n = 1; n <= 7; ++n) direct.setHidden(*direct.board.layer(n), (layout.hidden >> (n - 1)) & 1u);
     direct.board.layer(layout.current)->layerButton->Click();
     return visibleOf(direct);
 }
@@ -425,10 +425,13 @@ TEST_F(UndoTest, KeysThatDoNothing) {
     EXPECT_EQ(board().tileCount, 3) << "an ordinary click placed the tile again";
 
     // The generator mode's unseen window takes no keys.
-    platform::setParams({"ridtool", "generator", "nic.mjo"});
-    const std::string three = describe(f());
-    undo();
-    EXPECT_EQ(describe(f()), three);
+    form = std::make_unique<TForm1>(TForm1::Mode::generator);
+    moveTo(3, 3);
+    click();
+    ASSERT_EQ(f().history.undo.size(), 1u);
+    const std::string placed = describe(f());
+    EXPECT_TRUE(undo());
+    EXPECT_EQ(describe(f()), placed);
 }
 
 // Gestures, clicks, ticks and both keys at random: every key that changed the

@@ -44,8 +44,7 @@ TEST(RidlayoutImportInProcess, WritesTheBytesOfTheEditorsSave) {
 
         // The game's re-deal, or the editor's save through its dialog into
         // the program's folder.
-        testing_support::Args args({deal ? "generator" : "editor"});
-        TForm1 form;
+        TForm1 form(deal ? TForm1::Mode::generator : TForm1::Mode::editor);
         testing_support::TempFile source(minimal);
         if (deal)
             form.otevrit.FileName = source.path;

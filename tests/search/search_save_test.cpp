@@ -8,7 +8,6 @@
 #include "editor/Unit1.h"
 #include "platform/gui/headless.h"
 #include "platform/os/os.h"
-#include "platform/os/params.h"
 #include "platform/os/random.h"
 #include "tests/search/search_boards.h"
 #include "tests/support/fixtures.h"
@@ -16,7 +15,6 @@
 
 namespace fs = std::filesystem;
 using namespace searchboards;
-using testing_support::Args;
 using testing_support::TempFile;
 
 namespace {
@@ -30,7 +28,6 @@ struct Budget {
 }  // namespace
 
 TEST(SearchSave, GivingUpKeepsTheFileAndSaysSo) {
-    Args args({"generator"});
     gui::headless().dialogAnswers.clear();
     struct Case {
         const char* name;
@@ -46,7 +43,7 @@ TEST(SearchSave, GivingUpKeepsTheFileAndSaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TForm1 form;
+        TForm1 form(TForm1::Mode::generator);
         build(form.board, c.tiles);
         TempFile file("old content");
         form.zapsat.FileName = file.path;

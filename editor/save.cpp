@@ -1,17 +1,15 @@
 // TForm1's save, `ulozitClick` ("<<", or at once in "generator"): the target
-// checked, the layout composed and written; it lives beside the writer.
+// checked, the layout composed and written; a handler of the form, over the
+// composition that layoutfile/ keeps for the authors' import too.
 #include "editor/Unit1.h"
 #include "layoutfile/compose.h"
 #include "platform/os/os.h"
-#include "platform/os/params.h"
 #include "platform/os/paths.h"
 
 void TForm1::ulozitClick(gui::TObject*) {
-    const bool generator = platform::paramStr(1) == "generator";
-    if (!generator && !checkSaveTarget()) return;
-    const bool dealt = generator || platform::lowerAscii(platform::paramStr(2)) == "lokal";
+    if (!generator() && !checkSaveTarget()) return;
     std::string text;
-    switch (composeLayout(board, dealt, random, text)) {
+    switch (composeLayout(board, dealtSaves(), random, text)) {
         case LayoutProblem::none:
             break;
         case LayoutProblem::tileCount:
@@ -28,7 +26,7 @@ void TForm1::ulozitClick(gui::TObject*) {
         platform::replaceFile(zapsat.FileName, text);
     } catch (...) {
         // The error box says why; the caption must not keep an older success.
-        if (!generator) Caption = "Soubor nebyl zapsan";
+        if (!generator()) Caption = "Soubor nebyl zapsan";
         throw;
     }
     // Only a file that is really on disk is reported as saved.
