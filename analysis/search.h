@@ -72,5 +72,6 @@ using PruneWatcher = std::function<void(Prune)>;
 // found. The flags are restored as after a failed plain search.
 // A watcher is called at each cut of the randomised search, while the tiles'
 // removed flags still show the position.
+// The board holds at most maxTiles tiles.
 SearchResult findRemovalOrder(TBoard& board, platform::Random& random, SearchStats* stats = nullptr,
                               const PruneWatcher* watch = nullptr);

@@ -69,6 +69,12 @@ void TForm1::explainBoard() {
     knot.tiles = positions.size();
     if (positions.size() % 2) {
         knot.verdict = ridlayout::Knot::Verdict::odd;
+    } else if (positions.size() > maxTiles) {
+        // The save refuses it before any search, and the search has no room for it.
+        gui::backend().showMessage(ridlayout::tr("Why the board cannot be cleared"),
+                                   joined({ridlayout::tiles(positions.size()),
+                                           ridlayout::tr("a tile count the game does not take")}));
+        return;
     } else if (!positions.empty()) {
         switch (asTheSaveFinds(board, random)) {
             case SearchResult::found: knot.verdict = ridlayout::Knot::Verdict::clearable; break;

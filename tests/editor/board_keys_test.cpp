@@ -75,6 +75,22 @@ TEST_F(BoardKeysTest, AnOddCountAndAClearableBoardAreSaidSo) {
     EXPECT_TRUE(before == visible()) << "a clearable board hatches nothing";
 }
 
+// More tiles than the game takes (the editor lets an author place them):
+// said so, with no search, which has room for no more than the game's count.
+TEST_F(BoardKeysTest, MoreTilesThanTheGameTakesAreSaidSo) {
+    for (int k = 0; k < maxTiles + 2; ++k) {
+        const int layer = 1 + k / 80, i = k % 80;
+        ASSERT_NE(place(board(), layer, 1 + 2 * (i % 10), 1 + 2 * (i / 10)), nullptr) << k;
+    }
+    selectLayer(1);
+    const std::vector<gui::TColor> before = visible();
+    key('P');
+    ASSERT_EQ(gui::headless().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().title, "Proč rozložení nejde dohrát");
+    EXPECT_EQ(lastMessage().text, "146 kamenů\npočet kamenů, který hra nebere") << lastMessage().text;
+    EXPECT_TRUE(before == visible()) << "nothing is hatched";
+}
+
 TEST_F(BoardKeysTest, DoNothingWhileAButtonIsHeldOrInTheGenerator) {
     lay({{1, 5, 5}, {2, 5, 5}});
     moveTo(9, 9);
