@@ -17,8 +17,6 @@ namespace ridlayout {
 
 namespace {
 
-const char* const commandNames[] = {"import", "export", "check", "why", "show", "stats"};
-
 bool isLayoutFileName(const std::string& path) { return platform::lowerAscii(platform::extractFileExt(path)) == ".mjo"; }
 
 // The files of a dropped folder that hold a layout, told by their content as
@@ -42,12 +40,11 @@ void sayText(const std::string& text) { platform::writeText(platform::Stream::ou
 
 // Explorer hands over only what is there; a word that names nothing is a
 // command mistyped, and told so as ever.
-bool startedWithPathsAlone(const std::vector<std::string>& arguments) {
+bool startedWithPathsAlone(const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     if (arguments.size() <= 1) return true;
     const std::string& first = arguments[1];
     if (first.empty() || first[0] == '-') return false;
-    if (std::any_of(std::begin(commandNames), std::end(commandNames), [&](const char* c) { return first == c; }))
-        return false;
+    if (std::find(commands.begin(), commands.end(), first) != commands.end()) return false;
     try {
         return platform::nameTaken(first);
     } catch (const platform::IoError&) {

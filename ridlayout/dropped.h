@@ -7,8 +7,9 @@
 namespace ridlayout {
 
 // Whether the command line is one Explorer gives: nothing, or paths alone
-// where a command would stand (the first naming something that is there).
-bool startedWithPathsAlone(const std::vector<std::string>& arguments);
+// where a command would stand (the first naming something that is there and
+// is not one of `commands`).
+bool startedWithPathsAlone(const std::vector<std::string>& arguments, const std::vector<std::string>& commands);
 
 // Each path as an author means it when dropping it: a layout of another game
 // or a text layout is imported into the game folder (the folder that holds

@@ -244,7 +244,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments = platform::programArguments(argc, argv);
     ridlayout::useLanguage(chosenLanguage(arguments));
     // Explorer starts it with the dropped files alone, or with nothing.
-    if (ridlayout::startedWithPathsAlone(arguments))
+    std::vector<std::string> names;
+    for (const Command& command : commands) names.emplace_back(command.name);
+    if (ridlayout::startedWithPathsAlone(arguments, names))
         return guarded([&] { return ridlayout::handleDropped({arguments.begin() + 1, arguments.end()}); });
 
     CLI::App app{tr("ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu")};

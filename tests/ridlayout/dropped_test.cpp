@@ -2,6 +2,9 @@
 // current folder, the game folder being the one that holds ridlayout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "tests/ridlayout/run.h"
 
 using ridlayout_test::Folder;
@@ -43,6 +46,18 @@ TEST(RidlayoutDropped, NothingGivenShowsHowToUseIt) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(contains(o.out, "Drop files onto ridlayout.exe")) << o.out;
     EXPECT_FALSE(contains(o.out, "Press a key"));
+}
+
+// A file in the current folder that bears a command's name leaves the command a command.
+TEST(RidlayoutDropped, ACommandIsACommandBesideAFileOfItsName) {
+    for (const char* command : {"import", "export", "check", "why", "show", "stats"}) {
+        Folder game, elsewhere;
+        elsewhere.write(command, "1 2 2\n1 4 2\n");
+        const Outcome o = ridlayout_test::runCopy(game.dir.string(), elsewhere.dir.string(), {command, "--help"});
+        EXPECT_EQ(o.code, 0) << command << ": " << o.err;
+        EXPECT_TRUE(contains(o.out, std::string(" ") + command + " [OPTIONS]")) << command << ": " << o.out;
+        EXPECT_FALSE(std::filesystem::exists(game.dir / (std::string(command) + ".mjo"))) << command << ": nothing imported";
+    }
 }
 
 }  // namespace
