@@ -72,8 +72,6 @@ struct TLayer {
     gui::TSpeedButton* hideButton = nullptr;
     gui::TImage* swatch = nullptr;
     TFreeNode* freeTiles = nullptr;
-
-    bool hidden() const { return hideButton && hideButton->Flat; }
 };
 
 struct TCell {

@@ -201,11 +201,11 @@ void TForm1::showAsAfterRemoval() {
 
 void TForm1::endStep(BoardState before) { recordChange(history, std::move(before), captureState()); }
 
-void TForm1::setCaptionNote(CaptionPart part, std::string note) {
+void TForm1::setCaptionNote(NoteSource source, std::string note) {
     if (note.empty())
-        captionNotes_.erase(part);
+        captionNotes_.erase(source);
     else
-        captionNotes_[part] = std::move(note);
+        captionNotes_[source] = std::move(note);
     CaptionNote.clear();
     for (const auto& kept : captionNotes_) CaptionNote += (CaptionNote.empty() ? "" : " - ") + kept.second;
 }

@@ -100,9 +100,9 @@ public:
     void boardChanged(BoardChange change, TLayer& shown);
 
     // The title bar shows the status line (Caption) and after it the notes
-    // that parts of the form keep there while their state lasts, in this order.
-    enum class CaptionPart { symmetry };
-    void setCaptionNote(CaptionPart part, std::string note);
+    // that parts of the form keep there while their state lasts, in the order of NoteSource.
+    enum class NoteSource { symmetry };
+    void setCaptionNote(NoteSource source, std::string note);
 
     TBoard board;
     std::uint8_t tileSize = 26;  // pixels of a tile's side: two cells
@@ -144,7 +144,7 @@ private:
     ClickMode clickMode_ = ClickMode::add;  // as the buttons are made: "+" pressed
     std::uint8_t hiddenLayers_ = 0;         // bit n - 1 for layer n
     bool saveOffered_ = false;
-    std::map<CaptionPart, std::string> captionNotes_;
+    std::map<NoteSource, std::string> captionNotes_;
     // The tiles the symmetry places beside a click are drawn by the redraw after them.
     bool placingUnseen_ = false;
 

@@ -115,7 +115,7 @@ void TForm1::drawAxes() {
 
 void TForm1::switchSymmetry() {
     symmetry = static_cast<Symmetry>((static_cast<int>(symmetry) + 1) % 4);
-    setCaptionNote(CaptionPart::symmetry, noteOf(symmetry));
+    setCaptionNote(NoteSource::symmetry, noteOf(symmetry));
     board.currentLayer->layerButton->Click();
 }
 

@@ -102,12 +102,13 @@ struct Layout {
     int current = 0;
     bool operator==(const Layout&) const = default;
 };
-Layout layoutOf(const TBoard& board) {
+Layout layoutOf(const TForm1& form) {
+    const TBoard& board = form.board;
     Layout out;
     for (const TLayer* l = board.firstLayer; l; l = l->above) {
         for (const TTile* t = l->tiles; t; t = t->next) out.tiles.emplace_back(l->number, t->x, t->y, t->order);
         for (const TFreeNode* n = l->freeTiles; n; n = n->next) out.free.emplace_back(l->number, n->tile->x, n->tile->y);
-        out.hidden.push_back(l->hidden());
+        out.hidden.push_back(form.hidden(*l));
     }
     out.current = board.currentLayer->number;
     return out;
@@ -132,16 +133,16 @@ struct Steps {
     std::deque<Layout> ahead;  // the boards an undo left, the next to redo last
     std::optional<Layout> pressed;
 
-    void press(const TBoard& board) {
-        if (!pressed && !board.currentLayer->hidden()) pressed = layoutOf(board);
+    void press(const TForm1& form) {
+        if (!pressed && !form.hidden(*form.board.currentLayer)) pressed = layoutOf(form);
     }
-    Layout releaseStart(const TBoard& board) {
-        Layout start = pressed ? *pressed : layoutOf(board);
+    Layout releaseStart(const TForm1& form) {
+        Layout start = pressed ? *pressed : layoutOf(form);
         pressed.reset();
         return start;
     }
-    void released(Layout start, const TBoard& board) {
-        if (samePlaces(start, layoutOf(board))) return;
+    void released(Layout start, const TForm1& form) {
+        if (samePlaces(start, layoutOf(form))) return;
         if (back.size() == 200) back.pop_front();
         back.push_back(std::move(start));
         ahead.clear();
@@ -172,12 +173,12 @@ const EditorKey& firstKeyOf(KeyAction action) {
 void checkStepAndBack(TForm1& form, Steps& steps, const EditorKey& key, const std::string& where) {
     const bool undo = key.action == KeyAction::undo;
     const EditorKey& opposite = firstKeyOf(undo ? KeyAction::redo : KeyAction::undo);
-    const Layout before = layoutOf(form.board);
+    const Layout before = layoutOf(form);
     auto& from = undo ? steps.back : steps.ahead;
     auto& to = undo ? steps.ahead : steps.back;
     const bool takes = !steps.pressed && !from.empty();
     form.keyDown(key.code, key.pressedWith());
-    const Layout after = layoutOf(form.board);
+    const Layout after = layoutOf(form);
     if (!takes) {
         require(after == before, where + ": the key changed the board with no step to take");
         return;
@@ -187,9 +188,9 @@ void checkStepAndBack(TForm1& form, Steps& steps, const EditorKey& key, const st
     from.pop_back();
     to.push_back(before);
     form.keyDown(opposite.code, opposite.pressedWith());
-    require(layoutOf(form.board) == before, where + ": its opposite does not bring the board back");
+    require(layoutOf(form) == before, where + ": its opposite does not bring the board back");
     form.keyDown(key.code, key.pressedWith());
-    require(layoutOf(form.board) == after, where + ": the key again does not give the same board");
+    require(layoutOf(form) == after, where + ": the key again does not give the same board");
 }
 
 void skipComma(std::string_view& s) {
@@ -247,12 +248,12 @@ void checkEditorEvents(std::string_view bytes) {
                                                                 gui::TMouseButton::mbMiddle};
                 const auto button = buttons[number(s, 0, 2)];
                 if (op == 'd') {
-                    steps.press(board);
+                    steps.press(form);
                     form.plochaMouseDown(form.plocha, button, 0, 0, 0);
                 } else {
-                    Layout start = steps.releaseStart(board);
+                    Layout start = steps.releaseStart(form);
                     form.plochaMouseUp(form.plocha, button, 0, 0, 0);
-                    steps.released(std::move(start), board);
+                    steps.released(std::move(start), form);
                 }
                 break;
             }
@@ -272,9 +273,9 @@ void checkEditorEvents(std::string_view bytes) {
                 if (!key || key->action == KeyAction::why || key->action == KeyAction::difficulty) continue;
                 // Space is a click at the cursor: a step as a press and release are.
                 const bool click = key->action == KeyAction::click && !steps.pressed;
-                Layout start = layoutOf(board);
+                Layout start = layoutOf(form);
                 form.keyDown(static_cast<std::uint16_t>(key->code + index), key->pressedWith());
-                if (click) steps.released(std::move(start), board);
+                if (click) steps.released(std::move(start), form);
                 break;
             }
             default:

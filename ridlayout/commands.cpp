@@ -52,7 +52,7 @@ public:
         }
     }
     const std::string& label() const { return label_; }
-    bool isLayoutFile() const { return readsAsLayoutFile(bytes_); }
+    bool isMjoFile() const { return readsAsLayoutFile(bytes_); }
 
     // A layout file's tiles as the game places them; false when it places none.
     bool layoutFile(MjoFile& out) const {
@@ -221,7 +221,7 @@ namespace {
 bool readPictured(const std::string& file, bool order, MjoFile& out) {
     LayoutInput input;
     if (!input.read(file)) return false;
-    if (input.isLayoutFile()) return input.layoutFile(out);
+    if (input.isMjoFile()) return input.layoutFile(out);
     if (order) {
         error(tr("{1}: refused: --order numbers the removal order of a layout file (.mjo)", {input.label()}));
         return false;
@@ -299,7 +299,7 @@ int explainLayouts(const std::vector<std::string>& files) {
         LayoutInput input;
         if (!input.read(path)) {
             all = false;
-        } else if (input.isLayoutFile()) {
+        } else if (input.isMjoFile()) {
             MjoFile mjo;
             all = input.layoutFile(mjo) && explainOne(input.label(), positionsOf(mjo.tiles)) && all;
         } else {

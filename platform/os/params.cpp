@@ -1,5 +1,5 @@
-// The tool's command line, kept for the whole run: the editor's handlers ask deep inside whether
-// this is `generator`, and tests set a command line of their own.
+// The tool's command line, kept for the whole run as the run-time library keeps it: the entry
+// reads the mode and its file from it where it likes, and tests set a command line of their own.
 #include "platform/os/params.h"
 
 namespace platform {

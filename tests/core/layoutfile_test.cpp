@@ -121,7 +121,7 @@ TEST_F(FormTest, LoadsTheWorkedExampleOverOtherTiles) {
     EXPECT_EQ(boards::freeList(form.board, 1).size(), 2u);
     EXPECT_EQ(form.board.currentLayer, form.board.firstLayer);
     EXPECT_TRUE(form.ulozit->Enabled);
-    EXPECT_FALSE(form.board.layer(4)->hidden());
+    EXPECT_FALSE(form.hidden(*form.board.layer(4)));
     EXPECT_EQ(form.zapsat.FileName, file.path);
 }
 

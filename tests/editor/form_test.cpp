@@ -128,7 +128,7 @@ TEST_F(EditorTest, LayerSelectionHideTogglesAndModes) {
     EXPECT_EQ(pixel(layer1Left, 60), gui::clBlack) << "a hidden layer is not drawn";
     EXPECT_EQ(board().currentLayer->number, 2);
     hideLayer(2);
-    EXPECT_TRUE(board().layer(2)->hidden());
+    EXPECT_TRUE(form->hidden(*board().layer(2)));
     EXPECT_EQ(board().currentLayer->number, 2) << "hiding the current layer keeps it current";
     EXPECT_EQ(visible(), std::vector<gui::TColor>(393 * 233, gui::clBlack));
     hideLayer(1);
@@ -290,7 +290,7 @@ TEST_F(EditorTest, PointerOnTheFormReachesTheBoardAndTheButtons) {
     // The hide toggle of layer 3.
     f().pointerDown(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
     f().pointerUp(21, 96 + 38 + 13, gui::TMouseButton::mbLeft);
-    EXPECT_TRUE(board().layer(3)->hidden());
+    EXPECT_TRUE(form->hidden(*board().layer(3)));
 }
 
 TEST_F(EditorTest, ASecondButtonHeldWithTheFirstIsASecondPress) {

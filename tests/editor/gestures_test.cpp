@@ -274,8 +274,8 @@ TEST_F(EditorTest, ExchangeCarriesLayerFiveDownToLayerTwo) {
     EXPECT_EQ(tilesOf(board(), 3), std::vector<Tile>{}) << "layer 2's content moved up";
     EXPECT_EQ(tilesOf(board(), 4), (std::vector<Tile>{{4, 4, 4}}));
     EXPECT_EQ(tilesOf(board(), 5), (std::vector<Tile>{{5, 11, 11}}));
-    EXPECT_TRUE(board().layer(5)->hidden()) << "the hidden content went up with its state";
-    EXPECT_FALSE(board().layer(4)->hidden());
+    EXPECT_TRUE(form->hidden(*board().layer(5))) << "the hidden content went up with its state";
+    EXPECT_FALSE(form->hidden(*board().layer(4)));
     EXPECT_FALSE(board().layer(2)->layerButton->Enabled);
     EXPECT_TRUE(board().layer(5)->layerButton->Enabled);
     EXPECT_EQ(board().tileCount, 4);
@@ -420,7 +420,7 @@ TEST_F(EditorTest, ALoadCutShortShowsTheEmptyBoardAndMarksTheCurrentLayer) {
         SCOPED_TRACE(n);
         EXPECT_EQ(board().layer(n)->layerButton->Enabled, n != 3);
         EXPECT_EQ(board().layer(n)->layerButton->Flat, n == 3);
-        EXPECT_FALSE(board().layer(n)->hidden());
+        EXPECT_FALSE(form->hidden(*board().layer(n)));
     }
     EXPECT_EQ(visible(), std::vector<gui::TColor>(393 * 233, gui::clBlack)) << "the old outlines are gone";
     EXPECT_FALSE(f().cursorShown);

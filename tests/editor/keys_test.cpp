@@ -305,10 +305,10 @@ TEST_F(KeysTest, DigitsHideAndTheFileButtons) {
     selectLayer(2);
     const std::vector<gui::TColor> shown = visible();
     EXPECT_TRUE(key('H'));
-    EXPECT_TRUE(board().layer(2)->hidden());
+    EXPECT_TRUE(form->hidden(*board().layer(2)));
     EXPECT_FALSE(visible() == shown);
     key('H', gui::ssShift);
-    EXPECT_FALSE(board().layer(2)->hidden());
+    EXPECT_FALSE(form->hidden(*board().layer(2)));
     EXPECT_TRUE(visible() == shown);
 
     // Ctrl+S only while "<<" is enabled: no dialog is asked before.
@@ -345,7 +345,7 @@ TEST_F(KeysTest, DigitsHideAndTheFileButtons) {
     EXPECT_TRUE(key(gui::vkOemPlus, gui::ssCtrl));
     release();
     EXPECT_EQ(board().currentLayer->number, current);
-    EXPECT_FALSE(board().currentLayer->hidden());
+    EXPECT_FALSE(form->hidden(*board().currentLayer));
     EXPECT_EQ(f().symmetry, Symmetry::off);
     EXPECT_EQ(f().PixelScale, 1);
     EXPECT_EQ(board().cursorCell, cursor);

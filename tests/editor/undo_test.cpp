@@ -50,7 +50,7 @@ std::string at(const TTile* t) {
 std::string describe(const TForm1& form) {
     std::ostringstream out;
     for (const TLayer* l = form.board.firstLayer; l; l = l->above) {
-        out << "layer " << l->number << " count " << l->tileCount << (l->hidden() ? " hidden" : "")
+        out << "layer " << l->number << " count " << l->tileCount << (form.hidden(*l) ? " hidden" : "") << (l->hideButton->Flat ? " sunken" : "")
             << (l->layerButton->Enabled ? "" : " disabled") << (l->layerButton->Flat ? " flat" : "") << ":";
         for (const TTile* t = l->tiles; t; t = t->next) {
             out << ' ' << at(t) << '#' << t->order << '[';
@@ -92,7 +92,7 @@ public:
     void expectLayout(const Layout& want, bool picture) {
         EXPECT_EQ(tiles(board()), want.tiles);
         unsigned hidden = 0;
-        for (int n = 1; n <= 7; ++n) hidden |= board().layer(n)->hidden() ? 1u << (n - 1) : 0u;
+        for (int n = 1; n <= 7; ++n) hidden |= form->hidden(*board().layer(n)) ? 1u << (n - 1) : 0u;
         EXPECT_EQ(hidden, want.hidden) << "hidden layers";
         EXPECT_EQ(board().currentLayer->number, want.current);
         if (!picture) return;
