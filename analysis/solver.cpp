@@ -82,14 +82,20 @@ public:
                   const std::vector<SideList>& left, const std::vector<SideList>& right,
                   const std::vector<std::pair<int, int>>& layers, ScheduleScratch& scratch, const TileSet& present,
                   int count)
-        : onTop_(onTop), under_(under), left_(left), right_(right), layers_(layers), s_(scratch), present_(present),
+        : onTop_(onTop),
+          under_(under),
+          left_(left),
+          right_(right),
+          layers_(layers),
+          scratch_(scratch),
+          present_(present),
           m_(count / 2) {}
 
     // True when the position is dead by the rules above.
     bool dead() {
         present_.forEach([&](int i) {
-            s_.floor[ix(i)] = 1;
-            s_.ceiling[ix(i)] = m_;
+            scratch_.floor[ix(i)] = 1;
+            scratch_.ceiling[ix(i)] = m_;
         });
         for (int round = 0; round < 4; ++round) {
             if (firstPairsDead(round) || lastPairsDead()) return true;
@@ -130,8 +136,8 @@ private:
     // Each tile's latest and the tiles after it, from the bottom layer up,
     // and the counts of rule 4; true when the position is dead.
     bool lastPairsDead() {
-        std::fill(s_.byEarliest.begin(), s_.byEarliest.begin() + m_ + 2, 0);
-        std::fill(s_.byLatest.begin(), s_.byLatest.begin() + m_ + 2, 0);
+        std::fill(scratch_.byEarliest.begin(), scratch_.byEarliest.begin() + m_ + 2, 0);
+        std::fill(scratch_.byLatest.begin(), scratch_.byLatest.begin() + m_ + 2, 0);
         for (auto r = layers_.rbegin(); r != layers_.rend(); ++r) {
             for (int i = r->first; i < r->second; ++i) {
                 if (!present_.test(i)) continue;
@@ -143,8 +149,8 @@ private:
             for (int i = r->first; i < r->second; ++i) {
                 if (!present_.test(i)) continue;
                 if (hasNoPlace(ix(i))) return true;
-                ++s_.byEarliest[ix(s_.earliest[ix(i)])];
-                ++s_.byLatest[ix(s_.latest[ix(i)])];
+                ++scratch_.byEarliest[ix(scratch_.earliest[ix(i)])];
+                ++scratch_.byLatest[ix(scratch_.latest[ix(i)])];
             }
         }
         return false;
@@ -153,31 +159,31 @@ private:
     // Rule 1, the first pairs: after the tiles on it, and all that goes before them.
     void afterTilesOnIt(std::size_t k) {
         TileSet b;
-        int e = s_.floor[k];
+        int e = scratch_.floor[k];
         for (int u : onTop_[k])
             if (isPresent(u)) {
                 auto ku = ix(u);
                 b.set(u);
-                b = b | s_.before[ku];
-                e = std::max(e, s_.earliest[ku] + 1);
+                b = b | scratch_.before[ku];
+                e = std::max(e, scratch_.earliest[ku] + 1);
             }
-        s_.before[k] = b;
-        s_.earliest[k] = e;
+        scratch_.before[k] = b;
+        scratch_.earliest[k] = e;
     }
 
     // Rule 1, the last pairs: before the tiles under it, and all that goes after them.
     void beforeTilesUnderIt(std::size_t k) {
         TileSet a;
-        int l = s_.ceiling[k];
+        int l = scratch_.ceiling[k];
         for (int u : under_[k])
             if (isPresent(u)) {
                 auto ku = ix(u);
                 a.set(u);
-                a = a | s_.after[ku];
-                l = std::min(l, s_.latest[ku] - 1);
+                a = a | scratch_.after[ku];
+                l = std::min(l, scratch_.latest[ku] - 1);
             }
-        s_.after[k] = a;
-        s_.latest[k] = l;
+        scratch_.after[k] = a;
+        scratch_.latest[k] = l;
     }
 
     // Rule 2, the first pairs: false when neither side can go before the tile.
@@ -192,20 +198,20 @@ private:
                 auto ku = ix(u);
                 any[side] = true;
                 sides[side].set(u);
-                sides[side] = sides[side] | s_.before[ku];
-                last[side] = std::max(last[side], s_.earliest[ku]);
+                sides[side] = sides[side] | scratch_.before[ku];
+                last[side] = std::max(last[side], scratch_.earliest[ku]);
             });
         if (!any[0] || !any[1]) return true;
         bool can[2];
-        for (int side = 0; side < 2; ++side) can[side] = round == 0 || last[side] < s_.latest[k];
+        for (int side = 0; side < 2; ++side) can[side] = round == 0 || last[side] < scratch_.latest[k];
         if (!can[0] && !can[1]) return false;
         if (can[0] && can[1]) {
-            s_.before[k] = s_.before[k] | (sides[0] & sides[1]);
-            s_.earliest[k] = std::max(s_.earliest[k], 1 + std::min(last[0], last[1]));
+            scratch_.before[k] = scratch_.before[k] | (sides[0] & sides[1]);
+            scratch_.earliest[k] = std::max(scratch_.earliest[k], 1 + std::min(last[0], last[1]));
         } else {
             int side = can[0] ? 0 : 1;
-            s_.before[k] = s_.before[k] | sides[side];
-            s_.earliest[k] = std::max(s_.earliest[k], 1 + last[side]);
+            scratch_.before[k] = scratch_.before[k] | sides[side];
+            scratch_.earliest[k] = std::max(scratch_.earliest[k], 1 + last[side]);
         }
         return true;
     }
@@ -218,27 +224,31 @@ private:
         for (int side = 0; side < 2; ++side)
             forEachBeside(k, side, [&](int u) {
                 any[side] = true;
-                last[side] = std::max(last[side], s_.earliest[ix(u)]);
+                last[side] = std::max(last[side], scratch_.earliest[ix(u)]);
             });
         if (!any[0] || !any[1]) return;
         for (int side = 0; side < 2; ++side) {
-            if (last[1 - side] < s_.latest[k]) continue;
+            if (last[1 - side] < scratch_.latest[k]) continue;
             forEachBeside(k, side, [&](int u) {
                 auto ku = ix(u);
-                s_.latest[ku] = std::min(s_.latest[ku], s_.latest[k] - 1);
+                scratch_.latest[ku] = std::min(scratch_.latest[ku], scratch_.latest[k] - 1);
             });
         }
     }
 
     // Rule 3: the tiles before it fill pairs before it, those after it pairs after it.
-    void roomBefore(std::size_t k) { s_.earliest[k] = std::max(s_.earliest[k], 1 + (s_.before[k].count() + 1) / 2); }
-    void roomAfter(std::size_t k) { s_.latest[k] = std::min(s_.latest[k], m_ - (s_.after[k].count() + 1) / 2); }
+    void roomBefore(std::size_t k) {
+        scratch_.earliest[k] = std::max(scratch_.earliest[k], 1 + (scratch_.before[k].count() + 1) / 2);
+    }
+    void roomAfter(std::size_t k) {
+        scratch_.latest[k] = std::min(scratch_.latest[k], m_ - (scratch_.after[k].count() + 1) / 2);
+    }
 
     // No pair for the tile, or no partner: itself is the only tile that
     // neither goes before it nor after it.
     bool hasNoPlace(std::size_t k) const {
-        if (s_.earliest[k] > s_.latest[k]) return true;
-        return present_.without(s_.before[k] | s_.after[k]).count() < 2;
+        if (scratch_.earliest[k] > scratch_.latest[k]) return true;
+        return present_.without(scratch_.before[k] | scratch_.after[k]).count() < 2;
     }
 
     // Rule 4, on the counts: the first s pairs, and the last s. Full ones
@@ -247,23 +257,23 @@ private:
         bool tightened = false;
         int early = 0, late = 0;
         for (int s = 1; s <= m_; ++s) {
-            early += s_.byLatest[ix(s)];
-            late += s_.byEarliest[ix(m_ + 1 - s)];
+            early += scratch_.byLatest[ix(s)];
+            late += scratch_.byEarliest[ix(m_ + 1 - s)];
             if (early > 2 * s || late > 2 * s) return Tightening::dead;
             if (s == m_) break;
             if (early == 2 * s)
                 present_.forEach([&](int i) {
                     auto k = ix(i);
-                    if (s_.latest[k] > s && s_.floor[k] < s + 1) {
-                        s_.floor[k] = s + 1;
+                    if (scratch_.latest[k] > s && scratch_.floor[k] < s + 1) {
+                        scratch_.floor[k] = s + 1;
                         tightened = true;
                     }
                 });
             if (late == 2 * s)
                 present_.forEach([&](int i) {
                     auto k = ix(i);
-                    if (s_.earliest[k] < m_ + 1 - s && s_.ceiling[k] > m_ - s) {
-                        s_.ceiling[k] = m_ - s;
+                    if (scratch_.earliest[k] < m_ + 1 - s && scratch_.ceiling[k] > m_ - s) {
+                        scratch_.ceiling[k] = m_ - s;
                         tightened = true;
                     }
                 });
@@ -276,7 +286,7 @@ private:
     const std::vector<SideList>& left_;
     const std::vector<SideList>& right_;
     const std::vector<std::pair<int, int>>& layers_;  // top layer first
-    ScheduleScratch& s_;
+    ScheduleScratch& scratch_;
     const TileSet& present_;
     const int m_;
 };
