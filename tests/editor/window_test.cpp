@@ -331,43 +331,25 @@ TEST(EditorWindow, ASecondButtonHeldWithTheFirstIsASecondPress) {
     // goes on with the pauses.
     TForm1 form;
     const XDisplay& x = session.x;
-    auto wait = [&](int ms) {
-        pause(ms);
-        gui::headless().advance(form, static_cast<std::uint64_t>(ms));
-    };
-    auto move = [&](int cx, int cy) {
+    const testing_support::MirroredPointer pointer(x, form, [&](int cx, int cy) {
         x.run({"xdotool", "mousemove", "--window", session.window, std::to_string(cx), std::to_string(cy)});
-        form.pointerMove(cx, cy);
-        wait(300);
-    };
-    auto button = [&](bool down, int number, int cx, int cy) {
-        x.run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
-        const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
-        down ? form.pointerDown(cx, cy, b) : form.pointerUp(cx, cy, b);
-        wait(150);
-    };
-    auto click = [&](int cx, int cy) {
-        move(cx, cy);
-        button(true, 1, cx, cy);
-        button(false, 1, cx, cy);
-        wait(600);
-    };
+    });
     // A tile at (2, 2), remove mode, the cursor onto it: the fast blink.
-    click(32 + 20, 18);
-    click(12, 72);
-    move(32 + 20, 5);
-    move(32 + 20, 18);
+    pointer.click(32 + 20, 18);
+    pointer.click(12, 72);
+    pointer.move(32 + 20, 5);
+    pointer.move(32 + 20, 18);
     ASSERT_EQ(form.casovani->Interval(), 63u);
     // Left, then right held with it: a double press, which in remove mode
     // removes nothing; its end brings add mode.
-    button(true, 1, 32 + 20, 18);
-    button(true, 3, 32 + 20, 18);
-    button(false, 3, 32 + 20, 18);
-    button(false, 1, 32 + 20, 18);
+    pointer.button(true, 1, 32 + 20, 18);
+    pointer.button(true, 3, 32 + 20, 18);
+    pointer.button(false, 3, 32 + 20, 18);
+    pointer.button(false, 1, 32 + 20, 18);
     ASSERT_EQ(form.board.tileCount, 1);
     ASSERT_TRUE(form.addMode());
     // Nothing holds the pointer any more: "-" takes the next click.
-    click(12, 72);
+    pointer.click(12, 72);
     ASSERT_FALSE(form.addMode());
 
     EXPECT_EQ(screenDifference(session, form), 0) << "pixels differing from the headless form";
@@ -379,11 +361,7 @@ TEST(EditorWindow, CtrlZUndoesAndCtrlYRedoesClicksOfTheMouse) {
     ASSERT_NO_FATAL_FAILURE(session.open());
     // Cells (2, 2), (4, 2), (8, 2) and (10, 2) of layer 1; three undone, one redone.
     for (int cx : {32 + 20, 32 + 47, 32 + 99, 32 + 125}) session.clickAt(cx, 18);
-    session.x.run({"xdotool", "windowfocus", "--sync", session.window});
-    for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+y"}) {
-        session.x.run({"xdotool", "key", keys});
-        pause(300);
-    }
+    session.x.press(session.window, {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+y"}, 300);
     // A save holds the two tiles left: the worked example's.
     ASSERT_NO_FATAL_FAILURE(session.answerDialog(saveY, "Ulozit", "zpet"));
     for (int i = 0; i < 300 && !session.game.exists("zpet.mjo"); ++i) pause(100);
@@ -404,8 +382,7 @@ TEST(EditorWindow, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
     pause(300);
     x.run({"xdotool", "mousemove", "5", "5"});
     pause(300);
-    x.run({"xdotool", "windowfocus", "--sync", session.window});
-    x.run({"xdotool", "key", "s"});
+    x.press(session.window, {"s"});
     ASSERT_EQ(session.waitFor("Rid Oruvu - zrcadleni: svisla osa"), session.window) << "the mode in the title";
     // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
     // middle of the window, so the image stands at (18, 2).
@@ -431,8 +408,7 @@ TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     Session session;
     ASSERT_NO_FATAL_FAILURE(session.open());
     const XDisplay& x = session.x;
-    x.run({"xdotool", "windowfocus", "--sync", session.window});
-    x.run({"xdotool", "key", "ctrl+plus"});
+    x.press(session.window, {"ctrl+plus"});
     WindowBox g;
     for (int i = 0; i < 50 && g.width != 850; ++i) {
         pause(100);
@@ -466,8 +442,7 @@ TEST(EditorWindow, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     EXPECT_TRUE(a == 0 || b == 0) << "pixels differing from the headless form enlarged: " << a << " and " << b;
 
     // Ctrl+minus brings the window's own size back.
-    x.run({"xdotool", "windowfocus", "--sync", session.window});
-    x.run({"xdotool", "key", "ctrl+minus"});
+    x.press(session.window, {"ctrl+minus"});
     for (int i = 0; i < 50 && g.width != 425; ++i) {
         pause(100);
         g = x.geometry(session.window);
@@ -484,8 +459,7 @@ TEST(EditorWindow, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
     ASSERT_NO_FATAL_FAILURE(session.open());
     const XDisplay& x = session.x;
     auto scaleTo = [&](const char* key, int width) {
-        x.run({"xdotool", "windowfocus", "--sync", session.window});
-        x.run({"xdotool", "key", key});
+        x.press(session.window, {key});
         WindowBox g;
         for (int i = 0; i < 50 && g.width != width; ++i) {
             pause(100);
@@ -517,8 +491,7 @@ TEST(EditorWindow, TheWhyKeyShowsItsBoxAndClosingItLeavesTheBoardHatched) {
     session.clickAt(cx2, cy - 4);
     // A key, its box by the title (a pattern), closed with Return.
     auto answerBox = [&](const std::string& key, const std::string& title) {
-        x.run({"xdotool", "windowfocus", "--sync", session.window});
-        x.run({"xdotool", "key", key});
+        x.press(session.window, {key});
         const std::string box = session.waitFor(title);
         if (box.empty()) return false;
         x.answer(box);

@@ -1,10 +1,12 @@
 #include "tests/support/xdisplay.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/gui/headless.h"
 #include "platform/os/os.h"
 #include "tests/support/gamefolder.h"
 
@@ -87,6 +89,39 @@ void XDisplay::answer(const std::string& window, const std::string& typed) const
         if (!typed.empty()) run({"xdotool", "type", "--window", window, typed});
         run({"xdotool", "key", "--window", window, "Return"});
     }
+}
+
+void XDisplay::press(const std::string& window, const std::vector<std::string>& keys, int pauseAfterEach) const {
+    run({"xdotool", "windowfocus", "--sync", window});
+    for (const std::string& key : keys) {
+        run({"xdotool", "key", key});
+        if (pauseAfterEach > 0) pause(pauseAfterEach);
+    }
+}
+
+void MirroredPointer::wait(int ms) const {
+    pause(ms);
+    gui::headless().advance(form_, static_cast<std::uint64_t>(ms));
+}
+
+void MirroredPointer::move(int x, int y) const {
+    pointTo_(x, y);
+    form_.pointerMove(x, y);
+    wait(300);
+}
+
+void MirroredPointer::button(bool down, int number, int x, int y) const {
+    display_.run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
+    const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
+    down ? form_.pointerDown(x, y, b) : form_.pointerUp(x, y, b);
+    wait(150);
+}
+
+void MirroredPointer::click(int x, int y) const {
+    move(x, y);
+    button(true, 1, x, y);
+    button(false, 1, x, y);
+    wait(600);
 }
 
 }  // namespace testing_support

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/gui/gui.h"
 
 namespace testing_support {
 
@@ -41,11 +45,38 @@ public:
     // what it offers), then Return.
     void answer(const std::string& window, const std::string& typed = {}) const;
 
+    // Gives the window the focus and presses the keys into it, one after another, with a pause
+    // after each for the window to take it.
+    void press(const std::string& window, const std::vector<std::string>& keys, int pauseAfterEach = 0) const;
+
     // ":N" for a display of the test's own; empty for the DISPLAY this process has.
     std::string name;
 
 private:
     Typing typing_;
+};
+
+// The pointer on a window and on a headless form alike, step for step. The form's clock goes on
+// with the pauses, so that its timers fall due, and its double presses end, as the window's do.
+class MirroredPointer {
+public:
+    // How the pointer is put over a point of the form's client area on the window: the window's
+    // own way of being pointed at is what the tests differ in.
+    using PointTo = std::function<void(int x, int y)>;
+
+    MirroredPointer(const XDisplay& display, gui::TForm& form, PointTo pointTo)
+        : display_(display), form_(form), pointTo_(std::move(pointTo)) {}
+
+    void wait(int ms) const;
+    void move(int x, int y) const;
+    // Button 1 is the left one, any other the right.
+    void button(bool down, int number, int x, int y) const;
+    void click(int x, int y) const;
+
+private:
+    const XDisplay& display_;
+    gui::TForm& form_;
+    PointTo pointTo_;
 };
 
 }  // namespace testing_support

@@ -308,45 +308,25 @@ TEST(EditorUnderWine, ASecondButtonHeldWithTheFirstIsASecondPress) {
     const WineEditor editor(game, form.Caption);
     // Every step on the window and on the headless form alike, whose clock
     // goes on with the pauses.
-    auto wait = [&](int ms) {
-        pause(ms);
-        gui::headless().advance(form, static_cast<std::uint64_t>(ms));
-    };
-    auto move = [&](int x, int y) {
-        editor.moveClient(form, x, y);
-        form.pointerMove(x, y);
-        wait(300);
-    };
-    auto button = [&](bool down, int number, int x, int y) {
-        display.run({"xdotool", down ? "mousedown" : "mouseup", std::to_string(number)});
-        const gui::TMouseButton b = number == 1 ? gui::TMouseButton::mbLeft : gui::TMouseButton::mbRight;
-        down ? form.pointerDown(x, y, b) : form.pointerUp(x, y, b);
-        wait(150);
-    };
-    auto click = [&](int x, int y) {
-        move(x, y);
-        button(true, 1, x, y);
-        button(false, 1, x, y);
-        wait(600);
-    };
+    const testing_support::MirroredPointer pointer(display, form, [&](int x, int y) { editor.moveClient(form, x, y); });
     const int tileX = form.plocha->Left + 2 + 13 * 4 + 6, tileY = form.plocha->Top + 13 * 4 + 6;  // cell (5, 5)
     const int minusX = form.uberKostku->Left + 12, minusY = form.uberKostku->Top + 12;
     // A tile, remove mode, the cursor onto the tile: the fast blink.
-    click(tileX, tileY);
-    click(minusX, minusY);
-    move(tileX, tileY - 13);
-    move(tileX, tileY);
+    pointer.click(tileX, tileY);
+    pointer.click(minusX, minusY);
+    pointer.move(tileX, tileY - 13);
+    pointer.move(tileX, tileY);
     ASSERT_EQ(form.casovani->Interval(), 63u);
     // Left, then right held with it: a double press, which in remove mode
     // removes nothing; its end brings add mode.
-    button(true, 1, tileX, tileY);
-    button(true, 3, tileX, tileY);
-    button(false, 3, tileX, tileY);
-    button(false, 1, tileX, tileY);
+    pointer.button(true, 1, tileX, tileY);
+    pointer.button(true, 3, tileX, tileY);
+    pointer.button(false, 3, tileX, tileY);
+    pointer.button(false, 1, tileX, tileY);
     ASSERT_EQ(form.board.tileCount, 1);
     ASSERT_TRUE(form.addMode());
     // Nothing holds the pointer any more: "-" takes the next click.
-    click(minusX, minusY);
+    pointer.click(minusX, minusY);
     ASSERT_FALSE(form.addMode());
 
     gui::TBitmap phases[2];
@@ -367,11 +347,7 @@ TEST(EditorUnderWine, CtrlZUndoesAndCtrlShiftZRedoesClicksOfTheMouse) {
         editor.clickClient(form, form.plocha->Left + 2 + 13 * (column - 1) + 6, form.plocha->Top + 13 + 6);
         pause(300);
     }
-    display.run({"xdotool", "windowfocus", "--sync", editor.window});
-    for (const char* keys : {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+shift+z"}) {
-        display.run({"xdotool", "key", keys});
-        pause(300);
-    }
+    display.press(editor.window, {"ctrl+z", "ctrl+z", "ctrl+z", "ctrl+shift+z"}, 300);
     // A save holds the two tiles left.
     editor.answerDialog(form, *form.ulozit, "Ulozit", "zpet");
     for (int i = 0; i < 300 && !game.exists("zpet.mjo"); ++i) pause(100);
@@ -392,8 +368,7 @@ TEST(EditorUnderWine, ASymmetricPlacementMadeWithTheKeyboardAndSaved) {
     pause(300);
     display.run({"xdotool", "mousemove", "0", "0"});
     pause(300);
-    display.run({"xdotool", "windowfocus", "--sync", editor.window});
-    display.run({"xdotool", "key", "s"});
+    display.press(editor.window, {"s"});
     EXPECT_EQ(editor.waitForWindow("Rid Oruvu - zrcadleni: svisla osa"), editor.window) << "the mode in the title";
     // From (1, 1) to (12, 2); on the empty board the axis is column 15, the
     // middle of the window, so the image stands at (18, 2).
@@ -419,8 +394,7 @@ TEST(EditorUnderWine, AClickOnTheScaledWindowLandsOnTheCellItShows) {
     TForm1 form;
     GameFolder game;
     const WineEditor editor(game, form.Caption);
-    display.run({"xdotool", "windowfocus", "--sync", editor.window});
-    display.run({"xdotool", "key", "ctrl+plus"});
+    display.press(editor.window, {"ctrl+plus"});
     const int width = 2 * form.ClientWidth, height = 2 * form.ClientHeight;
     WindowBox g = editor.geometry;
     for (int attempt = 0; attempt < 100 && g.width < width; ++attempt) {
@@ -470,8 +444,7 @@ TEST(EditorUnderWine, TheScaleLargerThanTheScreenAndBackKeepsThePlace) {
     WindowBox g = editor.geometry;
     auto press = [&](const char* key) {
         const int before = g.width;
-        display.run({"xdotool", "windowfocus", "--sync", editor.window});
-        display.run({"xdotool", "key", key});
+        display.press(editor.window, {key});
         for (int attempt = 0; attempt < 50 && g.width == before; ++attempt) {
             pause(100);
             g = display.geometry(editor.window);
