@@ -32,7 +32,7 @@ void TForm1::pressKey(const EditorKey& pressed, int index) {
         case KeyAction::down: stepPointer(0, 1); break;
         case KeyAction::click: keyClick(); break;
         case KeyAction::layer:
-            if (TLayer* layer = board.layer(index + 1); layer->layerButton->Enabled) layer->layerButton->Click();
+            if (TLayer* layer = board.layer(index + 1); layer != board.currentLayer) layer->layerButton->Click();
             break;
         case KeyAction::hide: board.currentLayer->hideButton->Click(); break;
         case KeyAction::symmetry: switchSymmetry(); break;
