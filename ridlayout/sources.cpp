@@ -343,6 +343,13 @@ std::string lineOf(const SourceLayout& layout, std::size_t k) {
     return k < layout.lines.size() ? tr("line {1}: ", {std::to_string(layout.lines[k])}) : "";
 }
 
+// The text as UTF-8: Notepad begins its UTF-8 files with a byte order mark,
+// and its "Unicode" ones are UTF-16.
+std::string textOf(const std::string& bytes) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    return isUtf16(bytes) ? utf8FromUtf16(bytes) : bytes;
+}
+
 }  // namespace
 
 Extent extentOf(const std::vector<Tile>& tiles) {
@@ -360,10 +367,7 @@ Extent extentOf(const std::vector<Tile>& tiles) {
 
 SourceFile parseSource(const std::string& bytes) {
     if (readsAsLayoutFile(bytes)) return readLayoutFileSource(bytes);
-    // Notepad begins its UTF-8 files with a byte order mark, and its "Unicode" ones are UTF-16.
-    const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3)
-                             : isUtf16(bytes)                     ? utf8FromUtf16(bytes)
-                                                                  : bytes;
+    const std::string text = textOf(bytes);
     const std::vector<std::string> all = lines(text);
     const std::string start = trimmed(text);
     if (start.rfind("kmahjongg-layout-v", 0) == 0) {
@@ -385,7 +389,8 @@ SourceFile parseSource(const std::string& bytes) {
 bool isLayoutFile(const std::string& bytes) {
     if (readsAsLayoutFile(bytes)) return true;
     const SourceFile source = parseSource(bytes);
-    return source.format == "text" ? bytes.find('\0') == std::string::npos : !source.format.empty();
+    // A NUL in the text, not in its bytes: UTF-16 has one in nearly every character.
+    return source.format == "text" ? textOf(bytes).find('\0') == std::string::npos : !source.format.empty();
 }
 
 std::string refusal(SourceLayout& layout) {

@@ -21,6 +21,8 @@ TEST(RidlayoutDropped, LayoutsGoIntoTheFolderOfTheProgramWhateverTheCurrentFolde
     brought.write("hotova.mjo", "manual=1&v=3,0,0,0,0,0,0&p=1,1,1&x=2,4,6&y=2,2,2");
     dropped.write("a.txt", "1 2 2\n1 4 2\n");
     dropped.write("poznamky.md", "not a layout\n");
+    // Notepad's "Unicode": UTF-16 with its mark, a NUL in nearly every character.
+    dropped.write("unicode.txt", std::string("\xFF\xFE" "1\0 \0" "2\0 \0" "2\0\n\0" "1\0 \0" "4\0 \0" "2\0\n\0", 26));
     // A picture's bytes may begin like lines of tiles; its NUL bytes say it is none.
     dropped.write("obrazek.png", std::string("1 2 2\n1 4 2\n\0\x89PNG", 17));
     const Outcome o = ridlayout_test::runCopy(game.dir.string(), elsewhere.dir.string(),
@@ -29,6 +31,7 @@ TEST(RidlayoutDropped, LayoutsGoIntoTheFolderOfTheProgramWhateverTheCurrentFolde
     EXPECT_EQ(o.code, 1) << o.out << o.err;  // the pile is refused, the odd file faulty
     EXPECT_TRUE(contains(game.read("brana.mjo"), "manual=1&v=3,1,0,0,0,0,0&")) << game.read("brana.mjo");
     EXPECT_TRUE(contains(game.read("a.mjo"), "manual=1&v=2,0,0,0,0,0,0&"));
+    EXPECT_TRUE(contains(game.read("unicode.mjo"), "manual=1&v=2,0,0,0,0,0,0&"));
     EXPECT_TRUE(elsewhere.listing().empty());
     EXPECT_TRUE(contains(o.out, ridlayout_test::asSeen(game.path("brana.mjo")))) << o.out;
     EXPECT_TRUE(contains(o.err, "vez.txt: refused: the board cannot be cleared")) << o.err;

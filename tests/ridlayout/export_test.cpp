@@ -97,9 +97,11 @@ TEST(RidlayoutExport, FormatsOnStandardOutputAndTheFilesKept) {
     EXPECT_EQ(t.code, 0);
     EXPECT_EQ(in.read("pair-again.txt"), runCommand({"export", mjo}).out);
 
-    // export never writes over its input nor a layout file.
+    // export never writes over its input nor a layout file, also one Notepad saved as "Unicode".
     in.write("other.dat", "manual=1&v=2");
-    for (const std::string& target : {mjo, in.path("copy.mjo"), in.path("other.dat")}) {
+    const std::string utf16 = std::string("\xFF\xFE" "1\0 \0" "2\0 \0" "2\0\n\0" "1\0 \0" "4\0 \0" "2\0\n\0", 26);
+    in.write("notepad.txt", utf16);
+    for (const std::string& target : {mjo, in.path("copy.mjo"), in.path("other.dat"), in.path("notepad.txt")}) {
         SCOPED_TRACE(target);
         const Outcome r = runCommand({"export", mjo, "--format", "gnome", "-o", target});
         EXPECT_EQ(r.code, 1);
@@ -107,6 +109,7 @@ TEST(RidlayoutExport, FormatsOnStandardOutputAndTheFilesKept) {
     }
     EXPECT_FALSE(fs::exists(in.dir / "copy.mjo"));
     EXPECT_EQ(in.read("other.dat"), "manual=1&v=2");
+    EXPECT_EQ(in.read("notepad.txt"), utf16);
     const Outcome wrong = runCommand({"export", mjo, "--format", "png"});
     EXPECT_EQ(wrong.code, 2);
 }
