@@ -33,6 +33,19 @@ ridlayout::Language chosenLanguage(const std::vector<std::string>& args) {
     return ridlayout::usersLanguage();
 }
 
+// The paths of a start without a command; --lang, which chosenLanguage
+// takes wherever it stands, is none of them.
+std::vector<std::string> droppedPaths(const std::vector<std::string>& args) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--lang" && i + 1 < args.size())
+            ++i;
+        else if (args[i].rfind("--lang=", 0) != 0)
+            paths.push_back(args[i]);
+    }
+    return paths;
+}
+
 // CLI11's own messages, each matched whole by its English wording, its
 // parts (names, values) kept in the translation.
 std::string parseMessage(const std::string& english) {
@@ -247,7 +260,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (const Command& command : commands) names.emplace_back(command.name);
     if (ridlayout::startedWithPathsAlone(arguments, names))
-        return guarded([&] { return ridlayout::handleDropped({arguments.begin() + 1, arguments.end()}); });
+        return guarded([&] { return ridlayout::handleDropped(droppedPaths(arguments)); });
 
     CLI::App app{tr("ridlayout: check, explain, preview, measure, import and export layout files (.mjo) of Rid Oruvu")};
     std::string language;

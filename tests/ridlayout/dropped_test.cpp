@@ -51,6 +51,18 @@ TEST(RidlayoutDropped, NothingGivenShowsHowToUseIt) {
     EXPECT_FALSE(contains(o.out, "Press a key"));
 }
 
+// --lang may follow the paths, as it may follow a command; it is no file to import.
+TEST(RidlayoutDropped, ALanguageAfterThePathsIsNoPath) {
+    Folder game, elsewhere, brought;
+    brought.write("brana.txt", "1 2 2\n1 4 2\n");
+    const Outcome o =
+        ridlayout_test::runCopy(game.dir.string(), elsewhere.dir.string(), {brought.path("brana.txt"), "--lang", "cs"});
+    EXPECT_EQ(o.code, 0) << o.out << o.err;
+    EXPECT_TRUE(contains(game.read("brana.mjo"), "manual=1&v=2,0,0,0,0,0,0&"));
+    EXPECT_TRUE(contains(o.out, "zapsáno")) << o.out;
+    EXPECT_EQ(o.err, "");
+}
+
 // A file in the current folder that bears a command's name leaves the command a command.
 TEST(RidlayoutDropped, ACommandIsACommandBesideAFileOfItsName) {
     for (const char* command : {"import", "export", "check", "why", "show", "stats"}) {
