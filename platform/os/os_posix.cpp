@@ -263,10 +263,11 @@ void replaceFile(const std::string& path, std::string_view content) {
     try {
         writeAll(fd, content, temp);
         if (exists) {
-            if (sys::call("fchmod", [&] { return ::fchmod(fd, old.st_mode & 07777); }) != 0) fail("cannot write", temp);
             // Only a privileged user can give the file back to its owner; anyone else owns it already.
+            // The owner first: a change of owner clears the set-user and set-group bits the mode gives back.
             if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
                 [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+            if (sys::call("fchmod", [&] { return ::fchmod(fd, old.st_mode & 07777); }) != 0) fail("cannot write", temp);
         }
         syncAndClose(file, temp);
         if (sys::call("rename", [&] { return ::rename(temp.c_str(), target.c_str()); }) != 0) fail("cannot replace", path);
