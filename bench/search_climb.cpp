@@ -91,22 +91,6 @@ bool ofItsKind(const Scored& s, Kind kind) {
     return kind == Kind::unclearable ? !s.clearable : s.clearable && s.firstStageFails;
 }
 
-// One change, as the climb of hard_boards.h makes them: move one to three
-// tiles, or add two, or drop two; then the tiles the board takes.
-Tiles mutate(const Tiles& cluster, Field f, std::mt19937& rng) {
-    Tiles next = cluster;
-    unsigned change = rng() % 8;
-    if (change == 0 && next.size() + 2 <= 44) {
-        next.push_back(clusterTile(rng, f));
-        next.push_back(clusterTile(rng, f));
-    } else if (change == 1 && next.size() >= 30) {
-        for (int k = 0; k < 2; ++k) next.erase(next.begin() + static_cast<long>(rng() % next.size()));
-    } else {
-        for (unsigned moves = 1 + rng() % 3; moves > 0; --moves) next[rng() % next.size()] = clusterTile(rng, f);
-    }
-    return placeable(next);
-}
-
 const char* contextName(Context c) {
     return c == Context::besideLoose ? " beside loose tiles" : c == Context::padded ? " padded to 144" : "";
 }
@@ -163,7 +147,7 @@ int main(int argc, char** argv) {
         auto climbEnd = std::min(end, after(std::min(20.0, seconds / 4)));
         int steps = 0;
         for (; Clock::now() < climbEnd; ++steps) {
-            Tiles next = mutate(cluster, f, rng);
+            Tiles next = mutatedCluster(cluster, f, rng, 44);
             if (next.size() % 2 != 0 || next.size() < 26) continue;
             Scored s = score(next, kind, context, seed);
             if (s.score >= best.score) {

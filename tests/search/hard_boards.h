@@ -94,6 +94,22 @@ inline std::int64_t climbScore(const Tiles& tiles, std::int64_t cap) {
 // add two or drop two (an odd count is answered at once and never kept), and
 // keep the change when the score does not fall. Stops when the randomised
 // search from seed 0 needs more than `target` levels, or after `steps` changes.
+// One step of a climb: move one to three tiles, or add two (up to maxTiles),
+// or drop two (from 30 on); then the tiles the board takes.
+inline Tiles mutatedCluster(const Tiles& cluster, Field f, std::mt19937& rng, std::size_t maxTiles) {
+    Tiles next = cluster;
+    unsigned kind = rng() % 8;
+    if (kind == 0 && next.size() + 2 <= maxTiles) {
+        next.push_back(clusterTile(rng, f));
+        next.push_back(clusterTile(rng, f));
+    } else if (kind == 1 && next.size() >= 30) {
+        for (int k = 0; k < 2; ++k) next.erase(next.begin() + static_cast<long>(rng() % next.size()));
+    } else {
+        for (unsigned moves = 1 + rng() % 3; moves > 0; --moves) next[rng() % next.size()] = clusterTile(rng, f);
+    }
+    return placeable(next);
+}
+
 inline Tiles climbedCluster(std::uint32_t seed, std::int64_t target, int steps = 20000) {
     std::mt19937 rng(seed * 2654435761u + 1);
     Field f{6 + static_cast<int>(rng() % 3), 5 + static_cast<int>(rng() % 2)};
@@ -101,17 +117,7 @@ inline Tiles climbedCluster(std::uint32_t seed, std::int64_t target, int steps =
     std::int64_t cap = target + 1;
     std::int64_t bestScore = climbScore(best, cap);
     for (int step = 0; step < steps && firstStageLevels(best, cap) <= target; ++step) {
-        Tiles next = best;
-        unsigned kind = rng() % 8;
-        if (kind == 0 && next.size() + 2 <= 38) {
-            next.push_back(clusterTile(rng, f));
-            next.push_back(clusterTile(rng, f));
-        } else if (kind == 1 && next.size() >= 30) {
-            for (int k = 0; k < 2; ++k) next.erase(next.begin() + static_cast<long>(rng() % next.size()));
-        } else {
-            for (unsigned moves = 1 + rng() % 3; moves > 0; --moves) next[rng() % next.size()] = clusterTile(rng, f);
-        }
-        next = placeable(next);
+        Tiles next = mutatedCluster(best, f, rng, 38);
         if (next.size() % 2 != 0 || next.size() < 28) continue;
         std::int64_t score = climbScore(next, cap);
         if (score >= bestScore) {
